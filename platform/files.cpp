@@ -1,0 +1,62 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+constexpr mode_t kOwnerReadWrite = S_IRUSR | S_IWUSR;
+
+bool IsOwnPlainFile(int descriptor) {
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0) return false;
+    if (S_ISREG(status.st_mode) && status.st_uid == geteuid() && status.st_nlink == 1) return true;
+    errno = EACCES;
+    return false;
+}
+
+bool IsOwnClosedDirectory(const std::string& path) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0) return false;
+    if (S_ISDIR(status.st_mode) && status.st_uid == geteuid() && (status.st_mode & (S_IRWXG | S_IRWXO)) == 0)
+        return true;
+    errno = EACCES;
+    return false;
+}
+
+}  // namespace
+
+File CreateNewFile(const std::string& path) {
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerReadWrite);
+    if (descriptor < 0) return nullptr;
+    File file(fdopen(descriptor, "w"));
+    if (!file) close(descriptor);
+    return file;
+}
+
+bool CreateEmptyPrivateFile(const std::string& path) {
+    // No O_TRUNC: the file is emptied only once it is known to be ours. O_NONBLOCK keeps a planted pipe from blocking.
+    const int descriptor =
+        open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kOwnerReadWrite);
+    if (descriptor < 0) return false;
+    const bool isReady =
+        IsOwnPlainFile(descriptor) && fchmod(descriptor, kOwnerReadWrite) == 0 && ftruncate(descriptor, 0) == 0;
+    close(descriptor);
+    return isReady;
+}
+
+std::optional<std::string> PrivateTempDirectory() {
+    const char* configured = std::getenv("TMPDIR");
+    const std::string parent = configured != nullptr && *configured != '\0' ? configured : P_tmpdir;
+    std::string path = parent + "/zr5sdk-" + std::to_string(geteuid());
+    if (mkdir(path.c_str(), S_IRWXU) != 0 && errno != EEXIST) return std::nullopt;
+    if (!IsOwnClosedDirectory(path)) return std::nullopt;
+    return path;
+}
+
+}  // namespace platform

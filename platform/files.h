@@ -1,0 +1,26 @@
+// Files that other users of the machine must not be able to read or redirect. On failure errno says why.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+/// Creates a file for its owner alone and opens it for writing. Fails when the name is taken.
+File CreateNewFile(const std::string& path);
+
+/// Leaves an empty file at `path` that only its owner can use. An existing file is emptied only when it is a plain
+/// file of this user under no other name; a link is never followed.
+bool CreateEmptyPrivateFile(const std::string& path);
+
+/// A directory under the system's temporary directory that only this user can enter, made when first needed.
+std::optional<std::string> PrivateTempDirectory();
+
+}  // namespace platform
