@@ -1,0 +1,29 @@
+// A rectangle by its edges. Where one is given by its corner and size, it is a cv::Rect.
+#pragma once
+
+#include <opencv2/core/types.hpp>
+
+/// All four edges belong to the rectangle.
+struct Bounds {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    static Bounds Of(const cv::Rect& rect) {
+        return {rect.x, rect.y, rect.x + rect.width - 1, rect.y + rect.height - 1};
+    }
+
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
+    cv::Rect Rect() const { return {left, top, Width(), Height()}; }
+
+    bool operator==(const Bounds&) const = default;
+};
+
+/// Whether `point`, rounded half away from zero, lies in `bounds`.
+bool IsPointInRect(const Bounds& bounds, const cv::Point2d& point);
+
+/// Both write to the log.
+void PrintRect(const Bounds& bounds, const char* prefix, const char* suffix = "\n");
+void Log_rect_(const cv::Rect& rect, const char* prefix);
