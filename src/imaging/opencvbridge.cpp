@@ -1,0 +1,30 @@
+#include "imaging/opencvbridge.h"
+
+#include <opencv2/calib3d.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <utility>
+
+cv::RotatedRect MinAreaRect(cv::InputArray points) {
+    // A quarter turn with the sides exchanged is the same rectangle.
+    constexpr float kQuarterTurn = 90;
+    cv::RotatedRect box = cv::minAreaRect(points);
+    while (box.angle >= 0 || box.angle < -kQuarterTurn) {
+        box.angle += box.angle >= 0 ? -kQuarterTurn : kQuarterTurn;
+        std::swap(box.size.width, box.size.height);
+    }
+    return box;
+}
+
+std::optional<cv::Matx33d> FindHomography(const std::vector<cv::Point2f>& source,
+                                          const std::vector<cv::Point2f>& target, double threshold) {
+    constexpr size_t kMinPointCount = 4;
+    if (source.size() < kMinPointCount || source.size() != target.size()) return std::nullopt;
+    const cv::Mat homography = cv::findHomography(source, target, cv::RANSAC, threshold);
+    if (homography.empty() || !cv::checkRange(homography)) return std::nullopt;
+    return cv::Matx33d(homography);
+}
+
+bool WriteImageFile(const std::string& path, const cv::Mat& image, const std::vector<int>& parameters) {
+    return !image.empty() && cv::haveImageWriter(path) && cv::imwrite(path, image, parameters);
+}

@@ -1,0 +1,171 @@
+#include "imaging/utilfuncs.h"
+
+#include <algorithm>
+#include <climits>
+#include <opencv2/imgproc.hpp>
+
+#include "diagnostics/logscope.h"
+#include "diagnostics/memoryreport.h"
+
+namespace {
+
+cv::Rect ClipToImage(const cv::Rect& rect, const cv::Mat& image) { return rect & cv::Rect({}, image.size()); }
+
+int ColourStep(const cv::Vec3b& pixel, const cv::Vec3b& right, const cv::Vec3b& below) {
+    int sum = 0;
+    for (int channel = 0; channel < cv::Vec3b::channels; ++channel) {
+        sum += std::max(std::abs(right[channel] - pixel[channel]), std::abs(below[channel] - pixel[channel]));
+    }
+    return sum;
+}
+
+template <typename Pixel>
+Bounds FindNonZeroBounds(const cv::Mat_<Pixel>& image) {
+    const auto isSet = [](Pixel pixel) { return pixel != 0; };
+    int left = INT_MAX;
+    int top = INT_MAX;
+    int right = -1;
+    int bottom = -1;
+#pragma omp parallel for schedule(static) reduction(min : left, top) reduction(max : right, bottom)
+    for (int y = 0; y < image.rows; ++y) {
+        const Pixel* row = image[y];
+        const Pixel* first = std::find_if(row, row + image.cols, isSet);
+        if (first == row + image.cols) continue;
+        const Pixel* last = row + image.cols - 1;
+        while (!isSet(*last)) --last;
+        left = std::min(left, static_cast<int>(first - row));
+        right = std::max(right, static_cast<int>(last - row));
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    return {left, top, right, bottom};
+}
+
+size_t CountWhitePixels(const cv::Mat1s& image) {
+    size_t count = 0;
+    for (int y = 0; y < image.rows; ++y) count += std::count(image[y], image[y] + image.cols, kWhite);
+    return count;
+}
+
+void CollectWhitePixels(const cv::Mat1s& image, std::vector<cv::Point>& points) {
+    for (int y = 0; y < image.rows; ++y) {
+        const int16_t* row = image[y];
+        for (int x = 0; x < image.cols; ++x) {
+            if (row[x] == kWhite) points.emplace_back(x, y);
+        }
+    }
+}
+
+}  // namespace
+
+AlgoResult RotateImage(const RotateImageTarget& target, double angle, const cv::Point& centre, int interpolation) {
+    if (target.image == nullptr) return AlgoResult::INVALID_PARAMETER;
+    cv::Mat& image = *target.image;
+    if (image.empty() || angle == 0) return AlgoResult::SUCCESS;
+
+    cv::Mat turned;
+    cv::warpAffine(image, turned, cv::getRotationMatrix2D(centre, angle, 1.0), image.size(), interpolation,
+                   cv::BORDER_CONSTANT, cv::Scalar(target.fillValue));
+    image = turned;
+    return AlgoResult::SUCCESS;
+}
+
+void FlipVertical(cv::Mat& image) {
+    cv::Mat flipped;
+    cv::flip(image, flipped, 0);
+    image = flipped;
+}
+
+void DecrementGrayScale(cv::Mat& image) {
+    const ElapsedScope scope("DecrementGrayScale");
+    constexpr uint8_t kBrightest = kWhite - 1;
+    const int width = image.cols;
+#pragma omp parallel for schedule(static)
+    for (int y = 0; y < image.rows; ++y) {
+        uint8_t* row = image.ptr(y);
+        std::transform(row, row + width, row, [](uint8_t pixel) { return pixel > kBrightest ? kBrightest : pixel; });
+    }
+}
+
+cv::Mat CreateGrayscaleImageFromRGBImage(const cv::Mat& rgbImage) {
+    CV_Assert(rgbImage.type() == CV_8UC3);
+    cv::Mat grey(rgbImage.size(), CV_8UC1);
+    for (int y = 0; y < grey.rows; ++y) {
+        const auto* row = rgbImage.ptr<cv::Vec3b>(y);
+        std::transform(row, row + grey.cols, grey.ptr(y),
+                       [](const cv::Vec3b& pixel) { return (pixel[0] + pixel[1] + pixel[2] + 1) / 3; });
+    }
+    return grey;
+}
+
+cv::Mat CreateEdgeImageFromColorImage(const cv::Mat& colour, uint8_t diffThreshold) {
+    constexpr const char* kName = "CreateEdgeImageFromColorImage";
+    CV_Assert(colour.empty() || colour.type() == CV_8UC3);
+    Log_printf_("%s(pColorImage:%p width:%u height:%u stepY:%u diffThreshold:%u)\n", kName,
+                static_cast<void*>(colour.data), colour.cols, colour.rows, 0, diffThreshold);
+    Log_flush_();
+
+    cv::Mat edges = cv::Mat::zeros(colour.size(), CV_8UC1);
+    Log_printf_("destStepY: %u\n", edges.cols);
+    for (int y = 0; y < colour.rows; ++y) {
+        const auto* row = colour.ptr<cv::Vec3b>(y);
+        const auto* rowBelow = colour.ptr<cv::Vec3b>(std::min(y + 1, colour.rows - 1));
+        uint8_t* edgeRow = edges.ptr(y);
+        for (int x = 0; x + 1 < colour.cols; ++x) {
+            const int step = ColourStep(row[x], row[x + 1], rowBelow[x]);
+            if (step >= diffThreshold) edgeRow[x] = cv::saturate_cast<uint8_t>(step);
+        }
+    }
+    Log_printf_("%s end\n", kName);
+    return edges;
+}
+
+double CalcMeanGrayInRect(const cv::Mat& image, const Bounds& bounds) {
+    const Bounds clipped = {std::max(bounds.left, 0), std::max(bounds.top, 0), std::min(bounds.right, image.cols - 1),
+                            std::min(bounds.bottom, image.rows - 1)};
+    if (clipped.left > clipped.right || clipped.top > clipped.bottom) return 0;
+    return cv::sum(image(clipped.Rect()))[0] / clipped.Rect().area();
+}
+
+cv::Rect CalcNonZeroBoundingRect(const cv::Mat& image) {
+    const auto [left, top, right, bottom] =
+        image.type() == CV_8UC1 ? FindNonZeroBounds<uint8_t>(image) : FindNonZeroBounds<int16_t>(image);
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
+}
+
+void ExtractLabelMask(const cv::Rect& rect, const cv::Mat& labels, uint32_t label, cv::Mat& mask) {
+    const cv::Rect region = ClipToImage(ClipToImage(rect, labels), mask);
+    const auto wanted = static_cast<int16_t>(label);
+#pragma omp parallel for schedule(static)
+    for (int y = region.y; y < region.y + region.height; ++y) {
+        const auto* labelRow = labels.ptr<int16_t>(y);
+        auto* maskRow = mask.ptr<int16_t>(y);
+        for (int x = region.x; x < region.x + region.width; ++x) {
+            maskRow[x] = labelRow[x] == wanted ? int16_t{kWhite} : maskRow[x];
+        }
+    }
+}
+
+std::vector<cv::Point> convert_to_points(const cv::Mat& image) {
+    const ElapsedScope scope("convert_to_points");
+    const int type = image.type();
+    Log_printf_("%s(rows:%d cols:%d depth:%d #ch:%d type:%d) start\n", scope.Name(), image.rows, image.cols,
+                image.depth(), image.channels(), type);
+    Log_printf_("mat16sc1: %u bytes\n", static_cast<unsigned>(image.total() * CV_ELEM_SIZE(type)));
+    Log_memoryInfo_("convert_to_points start");
+    CV_Assert(type == CV_16SC1);
+
+    std::vector<cv::Point> points;
+    points.reserve(CountWhitePixels(image));
+    CollectWhitePixels(image, points);
+    Log_memoryInfo_("convert_to_points end");
+    return points;
+}
+
+float CalcGrayFromCmyk(const std::array<float, 4>& cmyk) {
+    const auto [cyan, magenta, yellow, black] = cmyk;
+    const float level = (1 - black / 100) * kWhite;
+    const auto channel = [&](float ink) { return std::max((1 - ink / 100) * level, 0.0F); };
+    return (channel(cyan) + channel(magenta) + channel(yellow)) / 3;
+}
