@@ -11,3 +11,6 @@ foreach(module core imgproc calib3d imgcodecs)
     find_library(OPENCV_${module}_LIBRARY opencv_${module} REQUIRED)
     target_link_libraries(zr5::opencv INTERFACE ${OPENCV_${module}_LIBRARY})
 endforeach()
+
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(qrencode REQUIRED IMPORTED_TARGET libqrencode)

@@ -1,0 +1,50 @@
+#include "simulator/sheet/scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+constexpr sim::Ink kRed{220, 30, 30};
+constexpr sim::Ink kBlue{30, 30, 220};
+
+/// The centre of the ink in a scan.
+cv::Point2d CentreOfInk(const cv::Mat& scan, int paperLevel) {
+    const cv::Moments ink = cv::moments(cv::Mat(paperLevel - scan));
+    return {ink.m10 / ink.m00, ink.m01 / ink.m00};
+}
+
+TEST(Scanner, DrawsAPatchWhereItsTruthSaysItIs) {
+    const sim::SheetDesign design = {.size = sim::kA6,
+                                     .areas = {{.origin = {61.3, 22.7}, .rows = 1, .cols = 1, .inks = {kRed}}}};
+    const sim::Placement placement = {.position = 0.9, .skew = 3, .stretch = 1.02, .quarterTurns = 1};
+    const sim::Scanner scanner(design, placement, {.noise = 0, .unevenGain = 0});
+    const cv::Point2d centre = scanner.Sheet().Patches().front().Centre();
+    EXPECT_LT(cv::norm(CentreOfInk(scanner.Scan(), design.paperLevel) - scanner.ToCis(centre)), 0.05);
+
+    const sim::Slip slip = {.shift = {0.8, -0.5}, .turn = 0.3};
+    const cv::Point2d inBand = CentreOfInk(scanner.ScanLines(600, 665, slip), design.paperLevel);
+    EXPECT_LT(cv::norm(inBand + cv::Point2d(0, 600) - scanner.ToCis(centre, slip)), 0.05);
+}
+
+TEST(Scanner, SkewsClockwise) {
+    const auto [lt, rt, lb, rb] = sim::Scanner({.size = sim::kA6}, {.skew = 2}).PaperCorners();
+    EXPECT_GT(rt.y, lt.y);
+    EXPECT_LT(lb.x, lt.x);
+}
+
+TEST(PrintedSheet, HeadReadsAMixOfWhatLiesUnderIt) {
+    const sim::PrintedSheet sheet(
+        {.size = sim::kA6, .areas = {{.origin = {20, 20}, .rows = 1, .cols = 2, .inks = {kRed, kBlue}}}});
+    constexpr int k650nm = 27;
+    const float red = sim::ReadingOf(kRed)[k650nm];
+    const float blue = sim::ReadingOf(kBlue)[k650nm];
+    ASSERT_GT(red, blue + 0.5);
+
+    EXPECT_NEAR(sheet.ReadAt({26.4, 24})[k650nm], red, 1e-6);
+    EXPECT_NEAR(sheet.ReadAt({28, 24})[k650nm], (red + blue) / 2, 0.03);
+    EXPECT_NEAR(sheet.ReadAt({50, 50})[k650nm], sim::ReadingOf(sim::kNoInk)[k650nm], 1e-6);
+}
+
+}  // namespace
