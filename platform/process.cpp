@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <cxxabi.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -69,6 +70,12 @@ std::optional<MemoryCounters> ReadMemoryCounters() {
                           .virtualSize = status["VmSize:"] * kBytesPerKibibyte,
                           .privateData = status["VmData:"] * kBytesPerKibibyte,
                           .pageFaults = static_cast<uint32_t>(usage.ru_minflt + usage.ru_majflt)};
+}
+
+void ResetPeakWorkingSet() {
+    constexpr int kResetPeak = 5;
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << kResetPeak;
 }
 
 std::optional<size_t> MaxWorkingSetSize() {

@@ -38,6 +38,9 @@ struct MemoryCounters {
 
 std::optional<MemoryCounters> ReadMemoryCounters();
 
+/// Hands freed memory back to the system and lets the peak working set start anew from what is left.
+void ResetPeakWorkingSet();
+
 /// The limit on resident memory in bytes, when the process has one.
 std::optional<size_t> MaxWorkingSetSize();
 
