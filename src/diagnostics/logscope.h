@@ -51,6 +51,18 @@ private:
     Stopwatch stopwatch_;
 };
 
+/// For a step that is not worth timing: logs its start and its end.
+class StepScope {
+public:
+    explicit StepScope(const char* name) : name_(name) { Log_printf_("%s start\n", name_); }
+    StepScope(const StepScope&) = delete;
+    StepScope& operator=(const StepScope&) = delete;
+    ~StepScope() { Log_printf_("%s end\n", name_); }
+
+private:
+    const char* name_;
+};
+
 /// For an operation without a result: logs its start, and its end with the time taken.
 class TraceScope : public ElapsedScope {
 public:

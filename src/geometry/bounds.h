@@ -1,6 +1,8 @@
 // A rectangle by its edges. Where one is given by its corner and size, it is a cv::Rect.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <opencv2/core/types.hpp>
 
 /// All four edges belong to the rectangle.
@@ -14,9 +16,19 @@ struct Bounds {
         return {rect.x, rect.y, rect.x + rect.width - 1, rect.y + rect.height - 1};
     }
 
+    /// Where a bounding box starts: the first point that widens it replaces all four edges.
+    static Bounds Inverted() { return {INT_MAX, INT_MAX, INT_MIN, INT_MIN}; }
+
+    bool IsEmpty() const { return left > right || top > bottom; }
     int Width() const { return right - left + 1; }
     int Height() const { return bottom - top + 1; }
     cv::Rect Rect() const { return {left, top, Width(), Height()}; }
+
+    /// What the two have in common; empty when they do not meet.
+    Bounds ClippedTo(const Bounds& other) const {
+        return {std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
+                std::min(bottom, other.bottom)};
+    }
 
     bool operator==(const Bounds&) const = default;
 };

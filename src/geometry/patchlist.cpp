@@ -35,6 +35,14 @@ PatchInfo* PatchList::FindPatch(uint16_t row, uint16_t col, bool validOnly) {
 
 size_t PatchList::CountValidPatches() const { return std::ranges::count_if(patches, &PatchInfo::IsValid); }
 
+std::span<PatchInfo> PatchList::ValidSpanOfRow(uint32_t row) {
+    auto first = std::ranges::lower_bound(patches, row, {}, &PatchInfo::row);
+    auto end = std::ranges::upper_bound(patches, row, {}, &PatchInfo::row);
+    while (first != end && !first->IsValid()) ++first;
+    while (first != end && !std::prev(end)->IsValid()) --end;
+    return {first, end};
+}
+
 bool PatchList::DeletePatch(uint32_t row, uint32_t col) {
     const auto found =
         std::ranges::find_if(patches, [&](const PatchInfo& patch) { return patch.row == row && patch.col == col; });

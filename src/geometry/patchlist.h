@@ -57,6 +57,9 @@ struct PatchList {
     const PatchInfo* FindPatch(uint16_t row, uint16_t col, bool validOnly = false) const;
     size_t CountValidPatches() const;
 
+    /// A row from its first to its last valid patch; those between them need not be valid.
+    std::span<PatchInfo> ValidSpanOfRow(uint32_t row);
+
     /// Both return whether a patch was removed.
     bool DeletePatch(uint32_t row, uint32_t col);
     bool DeletePatchAt(size_t index);
