@@ -33,6 +33,14 @@ struct Bounds {
     bool operator==(const Bounds&) const = default;
 };
 
+inline bool IsRectInverted(const Bounds& bounds) { return bounds.left > bounds.right || bounds.top > bounds.bottom; }
+
+/// Both ends belong to the range.
+template <typename Number>
+constexpr bool IsInRange(Number low, Number value, Number high) {
+    return low <= value && value <= high;
+}
+
 /// Whether `point`, rounded half away from zero, lies in `bounds`.
 bool IsPointInRect(const Bounds& bounds, const cv::Point2d& point);
 

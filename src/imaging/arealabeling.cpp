@@ -80,7 +80,8 @@ std::vector<uint16_t> AreaLabeling::DeleteLabel(const std::vector<uint16_t>& ind
         PrintArea(area);
         for (int y = area.box.y; y < area.box.br().y; ++y) {
             int16_t* row = labelMat_.ptr<int16_t>(y) + area.box.x;
-            std::transform(row, row + area.box.width, row, [label = area.Label()](int16_t pixel) { return pixel == label ? 0 : pixel; });
+            std::transform(row, row + area.box.width, row,
+                           [label = area.Label()](int16_t pixel) { return pixel == label ? 0 : pixel; });
         }
         area.box = {};
         area.pixelCount = 0;

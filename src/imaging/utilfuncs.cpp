@@ -6,10 +6,9 @@
 
 #include "diagnostics/logscope.h"
 #include "diagnostics/memoryreport.h"
+#include "geometry/parameters.h"
 
 namespace {
-
-cv::Rect ClipToImage(const cv::Rect& rect, const cv::Mat& image) { return rect & cv::Rect({}, image.size()); }
 
 int ColourStep(const cv::Vec3b& pixel, const cv::Vec3b& right, const cv::Vec3b& below) {
     int sum = 0;
@@ -76,6 +75,22 @@ void FlipVertical(cv::Mat& image) {
     image = flipped;
 }
 
+void AddMarginToImage(cv::Mat& image, int marginRows, int marginCols, uint8_t value) {
+    cv::Mat framed;
+    cv::copyMakeBorder(image, framed, marginRows, marginRows, marginCols, marginCols,
+                       cv::BORDER_CONSTANT | cv::BORDER_ISOLATED, cv::Scalar(value));
+    image = framed;
+}
+
+cv::Mat AveFilter(const cv::Mat& image, int count, Axis axis) {
+    cv::Mat pixels;
+    image.convertTo(pixels, CV_32F);
+    const cv::Mat1f kernel(axis == Axis::X ? cv::Size(count, 1) : cv::Size(1, count), 1.0F / static_cast<float>(count));
+    cv::Mat average;
+    cv::filter2D(pixels, average, CV_32F, kernel, {-1, -1}, 0, cv::BORDER_REPLICATE);
+    return average;
+}
+
 void DecrementGrayScale(cv::Mat& image) {
     const ElapsedScope scope("DecrementGrayScale");
     constexpr uint8_t kBrightest = kWhite - 1;
@@ -123,8 +138,13 @@ cv::Mat CreateEdgeImageFromColorImage(const cv::Mat& colour, uint8_t diffThresho
 double CalcMeanGrayInRect(const cv::Mat& image, const Bounds& bounds) {
     const Bounds clipped = {std::max(bounds.left, 0), std::max(bounds.top, 0), std::min(bounds.right, image.cols - 1),
                             std::min(bounds.bottom, image.rows - 1)};
-    if (clipped.left > clipped.right || clipped.top > clipped.bottom) return 0;
+    if (IsRectInverted(clipped)) return 0;
     return cv::sum(image(clipped.Rect()))[0] / clipped.Rect().area();
+}
+
+uint8_t CalcTopBandMeanLevel(const cv::Mat& image) {
+    constexpr int kBandHeight = MmToPixelsFloor(4);
+    return static_cast<uint8_t>(CalcMeanGrayInRect(image, {0, 0, image.cols - 1, kBandHeight - 1}));
 }
 
 cv::Rect CalcNonZeroBoundingRect(const cv::Mat& image) {

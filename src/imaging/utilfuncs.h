@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "diagnostics/algoresult.h"
+#include "geometry/axis.h"
 #include "geometry/bounds.h"
 
 constexpr uint8_t kBlack = 0;
@@ -24,6 +25,15 @@ AlgoResult RotateImage(const RotateImageTarget& target, double angle, const cv::
 /// Replaces the image by an upside-down copy.
 void FlipVertical(cv::Mat& image);
 
+/// Replaces the image by a larger one, with that many rows and columns of `value` on each side.
+void AddMarginToImage(cv::Mat& image, int marginRows, int marginCols, uint8_t value);
+
+/// The part of `rect` that lies in the image; empty when there is none.
+inline cv::Rect ClipToImage(const cv::Rect& rect, const cv::Mat& image) { return rect & cv::Rect({}, image.size()); }
+
+/// The moving average of `count` pixels along `axis`, as a CV_32F image.
+cv::Mat AveFilter(const cv::Mat& image, int count, Axis axis);
+
 /// Turns 255 into 254 in a grey image, which frees 255 for marks.
 void DecrementGrayScale(cv::Mat& image);
 
@@ -36,6 +46,9 @@ cv::Mat CreateEdgeImageFromColorImage(const cv::Mat& colour, uint8_t diffThresho
 
 /// The mean of a grey image within `bounds`, clipped to the image; 0 when nothing is left.
 double CalcMeanGrayInRect(const cv::Mat& image, const Bounds& bounds);
+
+/// The mean of the top 4 mm of a grey image, truncated.
+uint8_t CalcTopBandMeanLevel(const cv::Mat& image);
 
 /// The rectangle from the first to the last non-zero pixel, whose size is their distance: one less than the pixels it
 /// spans. Empty when they lie in a single row or column.

@@ -4,6 +4,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "imaging/imageprojection.h"
+
 namespace {
 
 using testing::ElementsAre;
@@ -23,6 +25,20 @@ TEST(MeanGray, ClipsItsRectangleToTheImage) {
     const cv::Mat image = (cv::Mat1b(2, 3) << 10, 20, 99, 30, 40, 99);
     EXPECT_EQ(CalcMeanGrayInRect(image, {-5, -5, 1, 1}), 25);
     EXPECT_EQ(CalcMeanGrayInRect(image, {3, 0, 9, 1}), 0);
+}
+
+TEST(TopBandMeanLevel, ReadsFourMillimetresOrWhatThereIs) {
+    cv::Mat image = cv::Mat::zeros(60, 5, CV_8UC1);
+    image.rowRange(0, 47) = 200;
+    EXPECT_EQ(CalcTopBandMeanLevel(image), 200);
+    EXPECT_EQ(CalcTopBandMeanLevel(image.rowRange(45, 48)), 133);
+    EXPECT_EQ(CalcTopBandMeanLevel({}), 0);
+}
+
+TEST(ImageProjection, CountsThePixelsOfTheUpperHalfOfTheScale) {
+    const ImageProjection projection((cv::Mat1b(2, 3) << 255, 128, 127, 255, 0, 0));
+    EXPECT_THAT(projection.CalcColumnSums(), ElementsAre(2, 1, 0));
+    EXPECT_THAT(projection.CalcRowSums(), ElementsAre(2, 1));
 }
 
 TEST(NonZeroBoundingRect, MeasuresFromTheFirstPixelToTheLast) {
