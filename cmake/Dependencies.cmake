@@ -14,3 +14,5 @@ endforeach()
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(qrencode REQUIRED IMPORTED_TARGET libqrencode)
+pkg_check_modules(lcms2 REQUIRED IMPORTED_TARGET lcms2)
+find_package(ZXing REQUIRED)

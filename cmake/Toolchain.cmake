@@ -22,6 +22,9 @@ if(CCACHE)
 endif()
 
 add_compile_options(-Wall -Wextra -Wformat=2 $<$<BOOL:${ZR5_WARNINGS_AS_ERRORS}>:-Werror>)
+if(CMAKE_CXX_COMPILER_ID STREQUAL GNU AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 12.3)
+    add_compile_options(-Wno-restrict)  # GCC bug 105329: it fires on any "text" + std::string
+endif()
 
 # Positions are rounded by exact rules; a fused multiply-add would move a value across a rounding boundary.
 add_compile_options(-ffp-contract=off)
