@@ -1,7 +1,13 @@
 #include "geometry/bounds.h"
 
+#include <algorithm>
+
 #include "diagnostics/log.h"
 #include "geometry/rounding.h"
+
+Bounds Union(const Bounds& a, const Bounds& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
 
 bool IsPointInRect(const Bounds& bounds, const cv::Point2d& point) {
     const cv::Point pixel = RoundPointHalfAway(point);

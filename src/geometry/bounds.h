@@ -33,6 +33,9 @@ struct Bounds {
     bool operator==(const Bounds&) const = default;
 };
 
+/// The smallest rectangle around both.
+Bounds Union(const Bounds& a, const Bounds& b);
+
 inline bool IsRectInverted(const Bounds& bounds) { return bounds.left > bounds.right || bounds.top > bounds.bottom; }
 
 /// Both ends belong to the range.
