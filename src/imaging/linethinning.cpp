@@ -43,8 +43,9 @@ int ThinRunsFromRow(cv::Mat& image, int y, Axis axis) {
         const auto* white = static_cast<const uint8_t*>(std::memchr(row + x, kWhite, image.cols - x));
         if (white == nullptr) break;
         x = static_cast<int>(white - row);
-        const PixelLine line = axis == Axis::X ? PixelLine{row, 1, image.cols}
-                                               : PixelLine{image.ptr(0, x), static_cast<ptrdiff_t>(image.step), image.rows};
+        const PixelLine line = axis == Axis::X
+                                   ? PixelLine{row, 1, image.cols}
+                                   : PixelLine{image.ptr(0, x), static_cast<ptrdiff_t>(image.step), image.rows};
         const int index = axis == Axis::X ? x : y;
         if (index == 0 || line[index - 1] == kBlack) passes = std::max(passes, ThinRun(line, index));
     }

@@ -13,8 +13,10 @@ cv::Mat RowOf(std::string_view picture) {
 
 TEST(LineThinning, LeavesTheMiddleOfEveryRunAlongEitherAxis) {
     const std::pair<const char*, const char*> cases[] = {
-        {".#####....", "...#......"}, {".####.##.#....", "...#...#.#...."},
-        {"#####.....", "##........"}, {"...######.", ".......##."},
+        {".#####....", "...#......"},
+        {".####.##.#....", "...#...#.#...."},
+        {"#####.....", "##........"},
+        {"...######.", ".......##."},
         {"###", "###"},
     };
     for (const auto& [before, after] : cases) {

@@ -1,0 +1,94 @@
+#include "imaging/houghpruning.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "diagnostics/log.h"
+#include "diagnostics/logscope.h"
+#include "geometry/parameters.h"
+#include "geometry/rounding.h"
+
+namespace {
+
+/// A line that has been dealt with is emptied, and no line of an image lies in row 0 of its histogram.
+bool IsEmpty(const HoughBin& line) { return line.rho == 0; }
+
+bool DescribeSameLine(const HoughBin& a, const HoughBin& b) {
+    constexpr int kAngleDistance = kHoughResTheta / 2;
+    return !IsEmpty(a) && !IsEmpty(b) && std::abs(a.rho - b.rho) < gl_nHoughMergeDistance &&
+           std::abs(a.theta - b.theta) < kAngleDistance;
+}
+
+/// In angle bins: the angle of one millimetre over the length of the lines, but not less than can be measured.
+double ParallelTolerance(double lengthMm) {
+    constexpr double kAngleMin = 0.2;  // degrees
+    return kHoughResTheta * std::max(ToDegrees(std::atan2(1, lengthMm)), kAngleMin);
+}
+
+constexpr double kOutlierAngle = 1.0 * kHoughResTheta;
+
+/// Takes the votes from the weaker of every two neighbours that disagree, and returns how many there were.
+int MarkOutliers(HoughBins& lines) {
+    int marked = 0;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        HoughBin& low = lines[i];
+        HoughBin& high = lines[i + 1];
+        if (low.votes == 0 || high.votes == 0 || std::abs(high.theta - low.theta) <= kOutlierAngle) continue;
+        (high.votes > low.votes ? low : high).votes = 0;
+        ++marked;
+    }
+    return marked;
+}
+
+}  // namespace
+
+void MergeClosePeaks(HoughBins& lines) {
+    for (auto line = lines.begin(); line != lines.end(); ++line) {
+        for (auto other = line + 1; other != lines.end(); ++other) {
+            if (!DescribeSameLine(*line, *other)) continue;
+            *line = {(line->theta + other->theta) / 2, (line->rho + other->rho) / 2, line->votes + other->votes};
+            *other = {};
+        }
+    }
+    std::erase(lines, HoughBin{});
+}
+
+void RemoveWeakNeighborLines(HoughBins& lines, double lengthMm) {
+    constexpr double kNearDistance = gl_dHoughDistanceX * kHoughResRho;
+    constexpr double kVoteRatio = 0.25;
+    const double tolerance = ParallelTolerance(lengthMm);
+    std::ranges::stable_sort(lines, {}, &HoughBin::votes);
+    std::ranges::reverse(lines);
+
+    HoughBins kept;
+    for (auto strong = lines.begin(); strong != lines.end(); ++strong) {
+        if (IsEmpty(*strong)) continue;
+        kept.push_back(*strong);
+        for (auto weak = strong + 1; weak != lines.end(); ++weak) {
+            if (IsEmpty(*weak) || std::abs(strong->rho - weak->rho) >= kNearDistance) continue;
+            const bool isParallel = std::abs(strong->theta - weak->theta) < tolerance;
+            if (isParallel && weak->votes > strong->votes * kVoteRatio) kept.push_back(*weak);
+            *weak = {};
+        }
+    }
+    std::ranges::stable_sort(kept, {}, &HoughBin::rho);
+    lines = std::move(kept);
+}
+
+void RemoveOutlierOnNeighborLine(HoughBins& lines) {
+    constexpr const char* kName = "_RemoveOutlierOnNeighborLine";
+    constexpr size_t kLinesMin = 3;
+    constexpr int kPassesMax = gl_nHoughScale * 100;
+    Log_printf_("%s(thresIndexTheta:%G) start\n", kName, kOutlierAngle);
+    if (lines.size() < kLinesMin) return;
+
+    const ElapsedScope scope(kName);
+    int outliers = 0;
+    for (int pass = 0; pass < kPassesMax; ++pass) {
+        const int marked = MarkOutliers(lines);
+        outliers += marked;
+        Log_printf_("count:%u #outliers:%u\n", pass, outliers);
+        if (marked == 0) break;
+    }
+    std::erase_if(lines, [](const HoughBin& line) { return line.votes == 0; });
+}

@@ -1,0 +1,62 @@
+#include "imaging/houghlinedetection.h"
+
+#include <gmock/gmock.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include "imaging/houghpeaks.h"
+#include "imaging/houghpruning.h"
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+TEST(Hough, FindsOneEdgeAsOneBinAndNothingInAnEmptyImage) {
+    cv::Mat image = cv::Mat::zeros(800, 1200, CV_8UC1);
+    HoughLineDetection detector(LineDirection::Horizontal);
+    EXPECT_THAT(detector.DetectLines(image), IsEmpty());
+    image(cv::Rect(100, 400, 1000, 1)) = 255;
+    EXPECT_THAT(detector.DetectLines(image), ElementsAre(HoughBin{199, 840, 1000}));
+}
+
+TEST(Hough, RecoversTiltedLinesInBothDirections) {
+    cv::Mat image = cv::Mat::zeros(500, 1001, CV_8UC1);
+    const std::vector<int> starts = {40, 140, 175, 300, 450};
+    for (const int y : starts) cv::line(image, {0, y}, {1000, y + 10}, 255);
+
+    for (const LineDirection direction : {LineDirection::Horizontal, LineDirection::Vertical}) {
+        HoughLineDetection detector(direction);
+        const HoughBins bins = detector.DetectLines(direction == LineDirection::Horizontal ? image : image.t());
+        const LineEquations lines = detector.MakeLineEquations(bins, {0, 0});
+        ASSERT_EQ(lines.size(), starts.size());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_NEAR(lines[i].At(500), starts[i] + 5, 1.5);
+            EXPECT_NEAR(lines[i].slope, 0.01, 0.003);  // The stairs of a pixel line pull toward 0.
+        }
+    }
+}
+
+TEST(Hough, CountsEveryVoteEvenOfLinesOutsideTheHistogram) {
+    const cv::Mat image(40, 300, CV_8UC1, cv::Scalar(255));
+    const cv::Mat1w hist = HoughLineDetection(LineDirection::Horizontal).TransformToHoughHist(image, 1);
+    for (int theta = 0; theta < hist.cols; ++theta) ASSERT_EQ(cv::sum(hist.col(theta))[0], 40 * 300) << theta;
+}
+
+TEST(Hough, TruncatesTheCentreOfAPeak) {
+    cv::Mat1w hist = cv::Mat1w::zeros(20, 20);
+    hist(6, 7) = 49;  // 49 * (1.0 / 49) is just below 1.
+    EXPECT_THAT(PickOutPeakBins(hist), ElementsAre(HoughBin{6, 5, 49}));
+}
+
+TEST(Hough, PrunesDoubleWeakAndCrookedLines) {
+    HoughBins lines = {{200, 100, 40'000}, {220, 103, 30'000}, {200, 107, 10}};
+    MergeClosePeaks(lines);
+    EXPECT_THAT(lines, ElementsAre(HoughBin{210, 101, 70'000}, HoughBin{200, 107, 10}));
+
+    lines = {{200, 540, 30}, {200, 500, 100}, {200, 460, 20}, {260, 480, 90}, {260, 700, 5}};
+    RemoveWeakNeighborLines(lines, 200);
+    EXPECT_THAT(lines, ElementsAre(HoughBin{200, 500, 100}, HoughBin{200, 540, 30}, HoughBin{260, 700, 5}));
+
+    lines = {{200, 1, 50}, {201, 2, 50}, {350, 3, 40}, {202, 4, 30}};
+    RemoveOutlierOnNeighborLine(lines);
+    EXPECT_THAT(lines, ElementsAre(HoughBin{200, 1, 50}, HoughBin{201, 2, 50}, HoughBin{202, 4, 30}));
+}
