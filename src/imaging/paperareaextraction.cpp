@@ -1,0 +1,129 @@
+#include "imaging/paperareaextraction.h"
+
+#include <algorithm>
+#include <opencv2/imgproc.hpp>
+
+#include "diagnostics/logscope.h"
+#include "geometry/parameters.h"
+#include "geometry/rounding.h"
+#include "imaging/utilfuncs.h"
+
+namespace {
+
+/// Where a line y(x) meets a line x(y).
+std::optional<cv::Point> Intersect(const FittedLine& horizontal, const FittedLine& vertical) {
+    const double divisor = 1 - vertical.slope * horizontal.slope;
+    if (divisor == 0) return std::nullopt;
+    return RoundPointHalfAway({vertical.At(horizontal.intercept) / divisor, horizontal.At(vertical.intercept) / divisor});
+}
+
+void FillWhite(cv::Mat& image, const std::vector<cv::Point>& outline) {
+    cv::fillConvexPoly(image, outline, kWhite, cv::LINE_8);
+}
+
+}  // namespace
+
+AlgoResult PaperAreaExtraction::Exec(const cv::Mat& grey) {
+    CV_Assert(grey.type() == CV_8UC1);
+    *this = {};
+    image_ = grey;
+    cisRect_ = Bounds::Of({{}, grey.size()});
+
+    const ResultScope scope("PaperAreaExtraction::Exec");
+    Log_printf_("Max Paper Tilt: gl_nAnglePaper:%d(deg) gl_dMaxPaperEdgeSlope:%G\n", gl_nAnglePaper,
+                gl_dMaxPaperEdgeSlope);
+    const AlgoResult result = CalcCisPaperRect();
+    if (result == AlgoResult::SUCCESS) {
+        CorrectPaperVLineNoise();
+        SavePaperEdgesImage();
+    }
+    return scope.Return(result);
+}
+
+AlgoResult PaperAreaExtraction::CalcCisPaperRect() {
+    const auto borderAt = [](double x) { return FittedLine{.intercept = x}; };
+    FindEndEdges();
+    leftEdge_ = FindPaperEdgeLR(Side::Left).value_or(borderAt(cisRect_.left));
+    rightEdge_ = FindPaperEdgeLR(Side::Right).value_or(borderAt(cisRect_.right));
+
+    const auto lt = Intersect(topEdge_.line, leftEdge_);
+    const auto rt = Intersect(topEdge_.line, rightEdge_);
+    const auto lb = Intersect(bottomEdge_.line, leftEdge_);
+    const auto rb = Intersect(bottomEdge_.line, rightEdge_);
+    if (!lt || !rt || !lb || !rb) return AlgoResult::PAPERLINE_IS_INVALID;
+
+    cisPaperRect_ = {*lt, *rt, *lb, *rb};
+    PrintQuad(cisPaperRect_, "CisPaperRect:");
+    return AlgoResult::SUCCESS;
+}
+
+void PaperAreaExtraction::FindEndEdges() {
+    const std::optional<EndEdge> top = FindPaperEdgeTB2(End::Top);
+    const std::optional<EndEdge> bottom = FindPaperEdgeTB2(End::Bottom);
+
+    // A missing edge runs parallel to the other one.
+    topEdge_ = top ? *top : EdgeOnBorder(End::Top, bottom ? bottom->line.slope : 0);
+    bottomEdge_ = bottom ? *bottom : EdgeOnBorder(End::Bottom, top ? top->line.slope : 0);
+}
+
+/// The line of the given slope across the whole image that touches the border with its outer end.
+PaperAreaExtraction::EndEdge PaperAreaExtraction::EdgeOnBorder(End end, double slope) const {
+    const double rise = std::abs((cisRect_.right - cisRect_.left) * slope);
+    const double outerY = end == End::Top ? cisRect_.top : cisRect_.bottom;
+    const double innerY = end == End::Top ? outerY + rise : outerY - rise;
+    const bool touchesAtLeft = end == End::Top ? slope >= 0 : slope <= 0;
+    const double leftY = touchesAtLeft ? outerY : innerY;
+    const double rightY = touchesAtLeft ? innerY : outerY;
+    return {.line = {.slope = slope, .intercept = leftY},
+            .left = cv::Point2d(cisRect_.left, RoundHalfAway(leftY)),
+            .right = cv::Point2d(cisRect_.right, RoundHalfAway(rightY))};
+}
+
+void PaperAreaExtraction::CorrectPaperVLineNoise() {
+    constexpr const char* kName = "PaperAreaExtraction::CorrectPaperVLineNoise";
+    Log_printf_("%s start\n", kName);
+    PrintQuad(cisPaperRect_, "cisPaperRect_");
+    const NoiseRanges topRanges = DetectVLineNoiseRanges(End::Top);
+    const NoiseRanges bottomRanges = DetectVLineNoiseRanges(End::Bottom);
+    noiseRanges_ = MergeNoiseRanges(topRanges, bottomRanges);
+    InterpolateNoiseColumns(image_, noiseRanges_);
+    Log_printf_("%s end\n", kName);
+}
+
+/// Looks at the rows just inside an edge, where the paper is plain.
+NoiseRanges PaperAreaExtraction::DetectVLineNoiseRanges(End end) const {
+    const bool isTop = end == End::Top;
+    const int left = std::max((isTop ? cisPaperRect_.lt : cisPaperRect_.lb).x, cisRect_.left);
+    const int right = std::min((isTop ? cisPaperRect_.rt : cisPaperRect_.rb).x, cisRect_.right);
+    PrintRect(cisRect_, "cisRect_");
+    Log_printf_("left:%d right:%d width:%d\n", left, right, right - left);
+
+    std::vector<StepCounts> counts;
+    for (int x = left; x < right; ++x) {
+        const int firstRow =
+            isTop ? std::max(Truncate(std::ceil(topEdge_.line.At(x))), cisRect_.top)
+                  : std::min(Truncate(std::floor(bottomEdge_.line.At(x))), cisRect_.bottom) - (kVLineRowCount - 1);
+        counts.push_back(CountSteps(image_, x, firstRow));
+    }
+    Log_printf_("\nPaper-%s VLine noise pixel counts:\n", Name(end));
+    DumpVLineNoiseCounts(counts, left);
+    return FindNoiseRanges(counts, left);
+}
+
+void PaperAreaExtraction::FillOutsidePaper(cv::Mat& image) const {
+    const auto at = [](const FittedLine& line, int u) { return RoundHalfAwayToInt(line.At(u)); };
+    const auto fillToRow = [&](int y, const FittedLine& edge) {
+        const int left = cisRect_.left;
+        const int right = cisRect_.right;
+        FillWhite(image, {{left, y}, {right, y}, {right, at(edge, right)}, {left, at(edge, left)}});
+    };
+    const auto fillToColumn = [&](int x, const FittedLine& edge) {
+        const int top = cisRect_.top;
+        const int bottom = cisRect_.bottom;
+        FillWhite(image, {{x, top}, {x, bottom}, {at(edge, bottom), bottom}, {at(edge, top), top}});
+    };
+    fillToRow(cisRect_.top, topEdge_.line);
+    fillToRow(cisRect_.bottom, bottomEdge_.line);
+    fillToColumn(cisRect_.left, leftEdge_);
+    fillToColumn(cisRect_.right, rightEdge_);
+}

@@ -1,0 +1,75 @@
+// Finds the sheet of paper in a scan: its four edges as straight lines, and the corners where they meet. The paper is
+// darker than the backing, so each edge is the first sharp fall in brightness seen from the image's border.
+#pragma once
+
+#include <array>
+#include <opencv2/core.hpp>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "diagnostics/algoresult.h"
+#include "geometry/quad.h"
+#include "imaging/linefitter.h"
+#include "imaging/vlinenoise.h"
+
+class PaperAreaExtraction {
+public:
+    /// Finds the paper in a CV_8UC1 image, and repairs in place the streaks that show inside its top and bottom edges.
+    /// An edge that is not found, or is tilted by more than gl_nAnglePaper, is taken to lie on the image's border.
+    /// Returns SUCCESS or PAPERLINE_IS_INVALID.
+    AlgoResult Exec(const cv::Mat& grey);
+
+    /// The paper's corners after a successful Exec, else all zero.
+    const Quad& CisPaperRect() const { return cisPaperRect_; }
+
+    /// Paints everything beyond the four edges white, in the image given to Exec or in a copy of it.
+    void FillOutsidePaper(cv::Mat& image) const;
+
+private:
+    enum class End { Top, Bottom };
+    enum class Side { Left, Right };
+
+    /// The top or the bottom edge: y by x, with the outermost points found on it.
+    struct EndEdge {
+        FittedLine line;
+        cv::Point2d left = InvalidPoint();
+        cv::Point2d right = InvalidPoint();
+
+        cv::Point2d& Outermost(Side side) { return side == Side::Left ? left : right; }
+    };
+
+    /// The points of the diagnostic image, in the order in which they are drawn.
+    enum PointSet { kEndCandidates, kEndPoints, kSideCandidates, kSidePoints, kPointSetCount };
+
+    static const char* Name(End end) { return end == End::Top ? "Top" : "Bottom"; }
+    static const char* Name(Side side) { return side == Side::Left ? "Left" : "Right"; }
+
+    // The corners: paperareaextraction.cpp
+    AlgoResult CalcCisPaperRect();
+    void FindEndEdges();
+    EndEdge EdgeOnBorder(End end, double slope) const;
+    void CorrectPaperVLineNoise();
+    NoiseRanges DetectVLineNoiseRanges(End end) const;
+
+    // The edges: paperedgesearch.cpp
+    std::optional<EndEdge> FindPaperEdgeTB2(End end);
+    std::optional<EndEdge> TraceEndEdge(End end);
+    std::optional<FittedLine> FindPaperEdgeLR(Side side);
+    std::optional<FittedLine> TraceSideEdge(Side side);
+    void SquareCorners(Side side);
+
+    // Diagnostics: paperareaextractionlog.cpp
+    void NotePoints(PointSet set, const char* edgeName, std::span<const LineFitter::Point> points);
+    void SavePaperEdgesImage() const;
+
+    cv::Mat image_;  ///< Shares the caller's pixels.
+    Bounds cisRect_;
+    Quad cisPaperRect_;
+    EndEdge topEdge_;
+    EndEdge bottomEdge_;
+    FittedLine leftEdge_;  ///< x by y, as is the right one.
+    FittedLine rightEdge_;
+    NoiseRanges noiseRanges_;
+    std::array<std::vector<cv::Point>, kPointSetCount> edgePoints_;  ///< Filled only while the log is open.
+};

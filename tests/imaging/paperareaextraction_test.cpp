@@ -1,0 +1,88 @@
+#include "imaging/paperareaextraction.h"
+
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+constexpr uint8_t kBacking = 245;
+constexpr uint8_t kPaper = 210;
+
+/// Paper of 600 x 900 pixels in the middle of the image, turned clockwise.
+Quad TurnedPaper(double degrees) {
+    return TransformQuad(Quad::Of({300, 200, 899, 1099}), cv::getRotationMatrix2D({600, 650}, -degrees, 1));
+}
+
+cv::Mat ScanOf(const Quad& paper) {
+    cv::Mat scan(1300, 1200, CV_8UC1, kBacking);
+    cv::fillConvexPoly(scan, paper.Outline(), kPaper);
+    return scan;
+}
+
+Quad FindPaper(const cv::Mat& scan) {
+    PaperAreaExtraction extraction;
+    EXPECT_EQ(extraction.Exec(scan), AlgoResult::SUCCESS);
+    return extraction.CisPaperRect();
+}
+
+void ExpectNear(const Quad& found, const Quad& truth) {
+    for (size_t i = 0; i < 4; ++i) EXPECT_LE(cv::norm(found.Corners()[i] - truth.Corners()[i]), 2) << "corner " << i;
+}
+
+TEST(LineFitter, FitsALineAndRemovesItsOutlier) {
+    LineFitter fitter;
+    fitter.AddPoint({4, 2 * 4 + 1 + 20});
+    EXPECT_FALSE(fitter.Fit());
+    fitter.AddPoint({4, 2 * 4 + 1});
+    EXPECT_FALSE(fitter.Fit());
+    for (double u = 0; u < 10; ++u) fitter.AddPoint({u, 2 * u + 1});
+
+    EXPECT_EQ(fitter.RemoveOutliers(12), 1U);
+    EXPECT_EQ(fitter.Points().front().u, 9);
+    EXPECT_DOUBLE_EQ(fitter.Fit()->slope, 2);
+    EXPECT_DOUBLE_EQ(fitter.Fit()->intercept, 1);
+}
+
+TEST(PaperArea, FindsTurnedPaperAmongSpecks) {
+    for (const double degrees : {0.0, 2.0, -5.0, 9.0}) {
+        SCOPED_TRACE(degrees);
+        cv::Mat scan = ScanOf(TurnedPaper(degrees));
+        scan({540, 40, 70, 8}) = 30;   // Hides three samples of the top edge.
+        scan({20, 400, 8, 200}) = 30;  // Far outside the left edge.
+        ExpectNear(FindPaper(scan), TurnedPaper(degrees));
+    }
+}
+
+TEST(PaperArea, TakesTheBorderForAnEdgeThatItCannotTrust) {
+    const Quad border = Quad::Of({0, 0, 1199, 1299});
+    EXPECT_EQ(FindPaper(cv::Mat(1300, 1200, CV_8UC1, kBacking)), border);
+    EXPECT_EQ(FindPaper(ScanOf(TurnedPaper(11))), border);
+
+    // The sides are looked for between the ends of the top and bottom edges, so they are lost with the bottom.
+    EXPECT_EQ(FindPaper(ScanOf(Quad::Of({300, 200, 900, 1299}))), Quad::Of({0, 200, 1199, 1299}));
+}
+
+TEST(PaperArea, ErasesAStreakAndWhitensTheBacking) {
+    const cv::Mat clean = ScanOf(Quad::Of({300, 200, 899, 1099}));
+    cv::Mat scan = clean.clone();
+    scan.colRange(610, 612) -= 40;
+
+    PaperAreaExtraction extraction;
+    ASSERT_EQ(extraction.Exec(scan), AlgoResult::SUCCESS);
+    EXPECT_EQ(cv::norm(scan, clean), 0);
+
+    extraction.FillOutsidePaper(scan);
+    EXPECT_EQ(cv::countNonZero(scan == kBacking), 0);
+    EXPECT_EQ(cv::countNonZero(scan == kPaper), 598 * 898);  // The edge lines themselves are painted over.
+}
+
+TEST(PaperArea, StaysInsideImagesLowerThanItsWindows) {
+    for (const cv::Size size : {cv::Size(1, 1), cv::Size(200, 1), cv::Size(1, 200), cv::Size(200, 20)}) {
+        cv::Mat scan(size, CV_8UC1, kBacking);
+        scan.rowRange(size.height / 4, size.height * 3 / 4) = kPaper;
+        EXPECT_EQ(FindPaper(scan).rt.x, size.width - 1);
+    }
+}
+
+}  // namespace
