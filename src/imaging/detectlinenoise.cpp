@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kCalibrationRowCount = MmToPixels(5);
 
-constexpr int kMinDeviation = 10;      ///< In grey levels: a pixel this far from the average is noise.
+constexpr int kMinDeviation = 10;       ///< In grey levels: a pixel this far from the average is noise.
 constexpr double kMaxNoiseShare = 0.1;  ///< A column with more noise pixels than this is spoiled.
 
 // A second tier is looked for in ranges of these widths, and begins with a jump of this many grey levels.
@@ -141,8 +141,8 @@ NoiseLineRanges CollectRanges(std::vector<bool>& isNoisy, const std::vector<int>
 
 NoiseLineRanges FindNoiseLines(const cv::Mat& shading) {
     std::vector<int> columnAverages = CalcColumnSums(shading);
-    const auto average = static_cast<int>(std::reduce(columnAverages.begin(), columnAverages.end(), size_t{0}) /
-                                          shading.total());
+    const auto average =
+        static_cast<int>(std::reduce(columnAverages.begin(), columnAverages.end(), size_t{0}) / shading.total());
     for (int& sum : columnAverages) sum /= shading.rows;
     Log_printf_("ShadingAreaAverage: %u\n", average);
 

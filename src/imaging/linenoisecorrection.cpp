@@ -48,7 +48,8 @@ void ApplyRepairs(cv::Mat& image, const std::vector<Repair>& repairs) {
 
 LineNoiseCorrection::LineNoiseCorrection(int nThresLineNoiseWidthMax)
     : nThresLineNoiseWidthMax_(nThresLineNoiseWidthMax) {
-    Log_printf_("%s(nThresLineNoiseWidthMax:%d)\n", "LineNoiseCorrection::LineNoiseCorrection", nThresLineNoiseWidthMax);
+    Log_printf_("%s(nThresLineNoiseWidthMax:%d)\n", "LineNoiseCorrection::LineNoiseCorrection",
+                nThresLineNoiseWidthMax);
 }
 
 void LineNoiseCorrection::LineNoiseModification(cv::Mat& image, const NoiseLineRanges& ranges) const {

@@ -7,7 +7,8 @@
 
 class LineNoiseCorrection {
 public:
-    /// A range up to `nThresLineNoiseWidthMax` columns wide is replaced as a whole; of a wider one only the second tier.
+    /// A range up to `nThresLineNoiseWidthMax` columns wide is replaced as a whole; of a wider one only the second
+    /// tier.
     explicit LineNoiseCorrection(int nThresLineNoiseWidthMax);
 
     /// Repairs a CV_8UC1 image in place, range after range.

@@ -14,7 +14,8 @@ namespace {
 std::optional<cv::Point> Intersect(const FittedLine& horizontal, const FittedLine& vertical) {
     const double divisor = 1 - vertical.slope * horizontal.slope;
     if (divisor == 0) return std::nullopt;
-    return RoundPointHalfAway({vertical.At(horizontal.intercept) / divisor, horizontal.At(vertical.intercept) / divisor});
+    return RoundPointHalfAway(
+        {vertical.At(horizontal.intercept) / divisor, horizontal.At(vertical.intercept) / divisor});
 }
 
 void FillWhite(cv::Mat& image, const std::vector<cv::Point>& outline) {

@@ -1,4 +1,5 @@
-// The search for the paper's edges. In a point of the top or bottom edge u is x and v is y; on a side it is the reverse.
+// The search for the paper's edges. In a point of the top or bottom edge u is x and v is y; on a side it is the
+// reverse.
 
 #include <algorithm>
 
@@ -179,8 +180,8 @@ Points FindSideCandidates(const cv::Mat& image, const Points& ends, const Fitted
 }
 
 bool PassesNear(const FittedLine& line, const Points& ends, ScanDirection direction) {
-    return std::ranges::all_of(ends,
-                               [&](const Point& end) { return kSideWindow.Contains(line.At(end.u) - end.v, direction); });
+    return std::ranges::all_of(
+        ends, [&](const Point& end) { return kSideWindow.Contains(line.At(end.u) - end.v, direction); });
 }
 
 }  // namespace

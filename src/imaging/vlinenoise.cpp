@@ -32,7 +32,8 @@ bool Merge(NoiseRange& current, const NoiseRange& candidate) {
 
 void AppendIfThin(NoiseRanges& ranges, const NoiseRange& range) {
     if (range.Width() > kMaxStreakWidth) {
-        Log_printf_("Warning: Too thick line noise %u-%u(%u): Left unerased.\n", range.first, range.last, range.Width());
+        Log_printf_("Warning: Too thick line noise %u-%u(%u): Left unerased.\n", range.first, range.last,
+                    range.Width());
     } else if (range != kEmptyRange) {
         ranges.push_back(range);
     }
