@@ -33,6 +33,9 @@ struct Bounds {
     bool operator==(const Bounds&) const = default;
 };
 
+/// With rows and columns exchanged, so that code written for one axis serves the other.
+inline Bounds Transposed(const Bounds& bounds) { return {bounds.top, bounds.left, bounds.bottom, bounds.right}; }
+
 /// The smallest rectangle around both.
 Bounds Union(const Bounds& a, const Bounds& b);
 

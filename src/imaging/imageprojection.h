@@ -2,6 +2,7 @@
 #pragma once
 
 #include <opencv2/core.hpp>
+#include <utility>
 #include <vector>
 
 #include "geometry/axis.h"
@@ -16,6 +17,9 @@ public:
 
     /// One sum for each position along `axis`.
     std::vector<int> CalcSums(Axis axis) const;
+
+    /// The pixels before the middle of `axis`, and those from there on.
+    std::pair<int, int> CalcHalfSums(Axis axis) const;
 
 private:
     cv::Mat image_;  ///< 0 or 1.

@@ -1,0 +1,8 @@
+// Parts strips that lie so close together that they were taken for one.
+#pragma once
+
+#include "chart/chartimagelist.h"
+
+/// Splits the strips of one orientation at every blank band of 0.7 to 2 mm that runs their whole length. A strip keeps
+/// its first piece, and the others are appended to the list.
+void SplitStrips(Axis orientation, const VQImageBase& sheet, ChartImageList& charts);
