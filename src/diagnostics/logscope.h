@@ -10,6 +10,9 @@ class ResultScope {
 public:
     explicit ResultScope(const char* name) : name_(name) { Log_printf_("%s start\n", name_); }
 
+    /// With the operation's arguments, which follow its name in the opening line.
+    [[gnu::format(printf, 3, 4)]] ResultScope(const char* name, const char* format, ...);
+
     const char* Name() const { return name_; }
     double Seconds() const { return stopwatch_.Seconds(); }
 
