@@ -1,0 +1,84 @@
+#include "chart/edgefilterext.h"
+
+#include "chart/patchpitch.h"
+#include "diagnostics/algoresult.h"
+#include "diagnostics/logscope.h"
+#include "diagnostics/memoryreport.h"
+#include "geometry/parameters.h"
+#include "imaging/edgefilter.h"
+#include "imaging/edgeimagebinarization.h"
+#include "imaging/linethinning.h"
+#include "imaging/morphologicalfilter.h"
+#include "imaging/utilfuncs.h"
+
+namespace EdgeFilterExt {
+namespace {
+
+/// How strong and how long an edge must be.
+struct Strictness {
+    uint16_t binThres;  ///< In grey levels.
+    int numErode;       ///< The pixels taken from either end.
+};
+
+/// Gaps across the edges make them strong; gaps along them keep neighbouring patches from cutting them short.
+Strictness ChooseStrictness(Axis along, bool isRegularAcross, bool isRegularAlong) {
+    constexpr uint16_t kThreshold = 3;
+    constexpr uint16_t kRegularThreshold = 10;
+    const int erode = along == Axis::X ? gl_nEdgeErodeX : gl_nEdgeErodeY;
+    const int regularErode = along == Axis::X ? gl_nEdgeErodeRegularX : gl_nEdgeErodeRegularY;
+    return {isRegularAcross ? kRegularThreshold : kThreshold, isRegularAlong ? regularErode : erode};
+}
+
+/// The edges that run along the axis `along`.
+cv::Mat ExecEdgeFilter(const cv::Mat& image, Axis along, const Strictness& strictness) {
+    constexpr int kAveragedPixels = 3;
+    const ElapsedScope scope(along == Axis::X ? "ExecEdgeFilterHorizontal" : "ExecEdgeFilterVertical");
+    Log_printf_("%s(binThres:%d numErode:%d)\n", scope.Name(), strictness.binThres, strictness.numErode);
+    const Stopwatch stopwatch;
+    const auto logStep = [&](const char* step) {
+        Log_printf_("after %s (elapsed: %G(s))\n", step, stopwatch.Seconds());
+    };
+    const Axis across = OtherAxis(along);
+
+    cv::Mat edges = AveFilter(image, kAveragedPixels, across);
+    logStep("AveFilter");
+    edges = DiffFilter(edges, across, (along == Axis::X ? gl_nEdgeFilterSizeH : gl_nEdgeFilterSizeV) - 1);
+    logStep("DiffFilter");
+    edges = EdgeImageBinarization(strictness.binThres).Exec(edges, along, kWhite);
+    logStep("Binarization");
+    MorphologicalFilter::Erode(edges, along, strictness.numErode);
+    logStep("MorphologicalFilter");
+    LineThinning(edges, across);
+    logStep("LineThinning");
+    return edges;
+}
+
+cv::Mat EdgeFilter(const ChartImageBase& chart, Axis along, const Strictness& strictness) {
+    const ElapsedScope scope(along == Axis::X ? "EdgeFilterExt::EdgeFilterHorizontal"
+                                              : "EdgeFilterExt::EdgeFilterVertical");
+    Log_printf_("%s(ChartID:%d) start\n", scope.Name(), chart.id);
+    Log_memoryInfo_("Func start");
+    cv::Mat edges = ExecEdgeFilter(chart.image, along, strictness);
+    Log_memoryInfo_("Func end");
+    return edges;
+}
+
+}  // namespace
+
+EdgeImages DoEdgeFilterExt(const ChartImageBase& chart) {
+    const ResultScope scope("EdgeFilterExt::DoEdgeFilterExt", "(ChartID:%d)", chart.id);
+    Log_memoryInfo_();
+    const bool hasRegularRows = CheckPatchPitch(chart, Axis::Y);
+    const bool hasRegularColumns = CheckPatchPitch(chart, Axis::X);
+
+    EdgeImages images;
+    images.edgeImageH = EdgeFilter(chart, Axis::X, ChooseStrictness(Axis::X, hasRegularRows, hasRegularColumns));
+    images.edgeImageV = EdgeFilter(chart, Axis::Y, ChooseStrictness(Axis::Y, hasRegularColumns, hasRegularRows));
+
+    constexpr int kSuccess = static_cast<int>(AlgoResult::SUCCESS);
+    Log_printf_("%s(ChartID:%d) -> retV:%d retH:%d (elapsed: %G(s))\n", scope.Name(), chart.id, kSuccess, kSuccess,
+                scope.Seconds());
+    return images;
+}
+
+}  // namespace EdgeFilterExt
