@@ -3,6 +3,9 @@
 
 #include "geometry/lineequation.h"
 
+/// The widest gap between patches, as a share of their size.
+constexpr double kMaxGapSizeRatio = 0.2;
+
 /// The commonest size among the distances of a chart's edge lines. Both are 0 when no distance qualifies.
 struct MeanSize {
     double mean = 0;  ///< In millimetres; on an iSis chart the recognition leaves the pitch in pixels here.

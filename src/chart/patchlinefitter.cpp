@@ -1,0 +1,178 @@
+#include "chart/patchlinefitter.h"
+
+#include "chart/fittingstatus.h"
+#include "diagnostics/logscope.h"
+#include "geometry/rounding.h"
+
+namespace {
+
+/// For the log's %p.
+const void* Address(const LineGroup* group) { return group; }
+
+/// From the far side of one group to the far side of the other.
+double OuterDistance(const LineGroup& low, const LineGroup& high) { return CalcLineDistance(low.First(), high.Last()); }
+
+double InnerDistance(const LineGroup& low, const LineGroup& high) { return CalcLineDistance(low.Last(), high.First()); }
+
+void Chain(LineGroup& low, LineGroup& high, int nPatches) {
+    low.nPatches = nPatches;
+    low.flags |= kLineBoundary;
+    high.flags |= kLineBoundary;
+}
+
+}  // namespace
+
+bool PatchLineFitter::FitPatchLine(const PatchMetrics& metrics) {
+    const char* direction = GetLineDirectionName(direction_);
+    Log_puts_("\n*********\n");
+    const ResultScope scope("PatchLineFitter::FitPatchLine", "(ChartID:%d Type:%d #Lines:%zu(%s))", chart_.id,
+                            static_cast<int>(chart_.chartType), lines_.size(), direction);
+    const bool isOk = SetPatchMetrics(metrics) && FitForPatchSize();
+    Log_printf_("%s(ChartID:%d %zu%sLines) -> %s (elapsed: %G(s))\n", scope.Name(), chart_.id, lines_.size(), direction,
+                OkOrNg(isOk), scope.Seconds());
+    Log_puts_("*********\n\n");
+    return isOk;
+}
+
+bool PatchLineFitter::SetPatchMetrics(const PatchMetrics& metrics) {
+    constexpr double kPatchMinMm = 3.7;
+    constexpr double kPatchMaxMm = kPatchSizeMaxMm + 1.0;
+    constexpr double kIntervalMaxMm = (1 + kMaxGapSizeRatio) * kPatchMaxMm;
+    constexpr double kGapMaxMm = kMaxGapSizeRatio * kPatchMaxMm;
+    const double patchMm = metrics.PatchBetween(direction_).mean;
+    const double gapMm = metrics.GapBetween(direction_).mean;
+
+    const ResultScope scope("PatchLineFitter::SetPatchMetrics");
+    Log_printf_("PatchSizeTolerance: %Gpx\n", Sizes::kTolerance);
+    Log_printf_("MaxGapSizeRatio: %G\n", kMaxGapSizeRatio);
+    metrics.Print();
+    Log_printf_("PatchSize(Spec)[min:%Gmm max:%Gmm]\n", kPatchMinMm, kPatchMaxMm);
+    Log_printf_("MaxPatchInterval(Spec):%Gmm MaxGapSize(Spec):%Gmm\n", kIntervalMaxMm, kGapMaxMm);
+    Log_printf_("MeanPatchSize:%Gmm MeanGapSize:%Gmm\n", patchMm, gapMm);
+
+    if (patchMm < kPatchMinMm || patchMm > kIntervalMaxMm) {
+        Log_printf_("meanPatchSize(%Gmm) out of range [%G, %G].\n", patchMm, kPatchMinMm, kIntervalMaxMm);
+        return scope.ReturnOk(false);
+    }
+    if (gapMm > kGapMaxMm) Log_printf_("Warning: meanGapSize(%Gmm) > maxGapSize(%Gmm)\n", gapMm, kGapMaxMm);
+
+    sizes_ = {patchMm * kPixelsPerMm, gapMm * kPixelsPerMm};
+    Log_printf_("PatchSize[mean:%Gpx(%Gmm) min:%Gpx max:%Gpx]\n", sizes_.meanPatch, patchMm, sizes_.MinPatch(),
+                sizes_.MaxPatch());
+    Log_printf_("MaxPatchInterval:%Gpx MaxGapSize:%Gpx\n", sizes_.MaxInterval(), sizes_.MaxGap());
+    return scope.ReturnOk(true);
+}
+
+bool PatchLineFitter::FitForPatchSize() {
+    Log_puts_("\n====================\n");
+    const ResultScope scope("PatchLineFitter::FitForPatchSize");
+    const auto finish = [&](bool isOk) {
+        Log_printf_("%s(PatchSize:%Gpx) -> %s (elapsed: %G(s))\n", scope.Name(), sizes_.meanPatch, OkOrNg(isOk),
+                    scope.Seconds());
+        return isOk;
+    };
+
+    lineGroups_ = CreateLineGroups(lines_, sizes_.MaxGap());
+    if (lineGroups_.size() < 2) return finish(false);
+    const Run run = FindLongestContiguousPatches();
+    if (run.length == 0) {
+        Log_puts_("Single-patch-interval line groups not found.\n");
+        return finish(false);
+    }
+    AggregateResult(lineGroups_);
+
+    CheckGroupIntervalForward(&run.groups.back());
+    CheckGroupIntervalBackward(&run.groups.front());
+    AggregateResult(lineGroups_).Print("fittingResult_ final for the size:");
+    return finish(true);
+}
+
+/// The run that starts with the first of `groups`.
+PatchLineFitter::Run PatchLineFitter::DetectContiguousPatches(Groups groups, Marking marking) const {
+    Run run = {groups};
+    size_t previous = 0;
+    for (size_t i = 1; i < groups.size(); ++i) {
+        if (OuterDistance(groups[previous], groups[i]) < sizes_.MinPatch()) {
+            if (marking == Marking::SetFlags) groups[i].MarkNoise();
+            continue;
+        }
+        if (InnerDistance(groups[previous], groups[i]) > sizes_.MaxInterval()) {
+            run.groups = groups.first(previous + 1);
+            break;
+        }
+        if (marking == Marking::SetFlags) Chain(groups[previous], groups[i], 1);
+        ++run.length;
+        previous = i;
+    }
+    Log_printf_("%s(FirstGroup:%p EndGroup:%p SetFlags:%d) -> Length:%zu EndGroup:%p\n",
+                "PatchLineFitter::DetectContiguousPatches", Address(groups.data()),
+                Address(groups.data() + groups.size()), marking == Marking::SetFlags, run.length,
+                Address(groups.data() + run.groups.size()));
+    return run;
+}
+
+/// Makes the first of the longest runs the core of the chain.
+PatchLineFitter::Run PatchLineFitter::FindLongestContiguousPatches() {
+    const ResultScope scope("PatchLineFitter::FindLongestContiguousPatches", "(ChartID:%d Type:%d %sLines)", chart_.id,
+                            static_cast<int>(chart_.chartType), GetLineDirectionName(direction_));
+    Run best;
+    for (Groups rest = lineGroups_; rest.size() > best.length + 1; rest = rest.subspan(1)) {
+        if (const Run run = DetectContiguousPatches(rest, Marking::None); run.length > best.length) best = run;
+    }
+    if (best.length > 0) DetectContiguousPatches(best.groups, Marking::SetFlags);
+    Log_printf_("%s -> MaxLength:%zu pFirstGroup:%p pEndGroup:%p\n", scope.Name(), best.length,
+                Address(best.groups.data()), Address(best.groups.data() + best.groups.size()));
+    return best;
+}
+
+/// 0 when the distance of the two groups is no whole number of patches.
+int PatchLineFitter::CountPatchesBetween(const LineGroup& low, const LineGroup& high) const {
+    constexpr double kToleranceRatio = 0.15;
+    const double maxDistance = OuterDistance(low, high);
+    const double minDistance = InnerDistance(low, high);
+    if (maxDistance < sizes_.MinPatch()) return 0;
+    if (minDistance <= sizes_.MaxInterval()) return 1;
+
+    const double interval = sizes_.MeanInterval();
+    Log_printf_("minDistance:%G maxDistance:%G #PatchesMin:%G #PatchesMax:%G\n", minDistance, maxDistance,
+                minDistance / interval, maxDistance / interval);
+    const int count = RoundHalfAwayToInt(maxDistance / interval);
+    if (RoundHalfAwayToInt(minDistance / interval) != count) return 0;
+
+    const double expected = count * interval;
+    const double tolerance = kToleranceRatio * interval;
+    return maxDistance >= expected - sizes_.meanGap - tolerance && minDistance <= expected + tolerance ? count : 0;
+}
+
+/// Chains the two groups when they are a whole number of patches apart.
+bool PatchLineFitter::CheckGroupInterval(LineGroup& low, LineGroup& high) const {
+    const int nPatches = CountPatchesBetween(low, high);
+    if (nPatches > 0) Chain(low, high, nPatches);
+    Log_printf_("%s(low:%p high:%p) -> %u (#Patches:%u)\n", "PatchLineFitter::CheckGroupInterval", Address(&low),
+                Address(&high), nPatches > 0, nPatches);
+    return nPatches > 0;
+}
+
+void PatchLineFitter::CheckGroupIntervalForward(LineGroup* start) {
+    const ResultScope scope("PatchLineFitter::CheckGroupIntervalForward", "(%p)", Address(start));
+    for (LineGroup *low = start, *high = start; high != &lineGroups_.back();) {
+        if (CheckGroupInterval(*low, *++high)) {
+            low = high;
+        } else {
+            high->MarkNoise();
+        }
+    }
+    Log_printf_("%s(%p) end\n", scope.Name(), Address(start));
+}
+
+void PatchLineFitter::CheckGroupIntervalBackward(LineGroup* start) {
+    const ResultScope scope("PatchLineFitter::CheckGroupIntervalBackward", "(%p)", Address(start));
+    for (LineGroup *low = start, *high = start; low != &lineGroups_.front();) {
+        if (CheckGroupInterval(*--low, *high)) {
+            high = low;
+        } else {
+            low->MarkNoise();
+        }
+    }
+    Log_printf_("%s(%p) end\n", scope.Name(), Address(start));
+}

@@ -1,0 +1,71 @@
+// Fits a chart's columns, or its rows, to the edge lines of that direction. It looks for the longest run of boundaries
+// that are one patch apart, extends it to a chain over missing boundaries, calls every other line noise, and lays a
+// centre line through each patch of the chain and of its continuation to the chart's borders.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "chart/chartimage.h"
+#include "chart/linegroups.h"
+#include "geometry/parameters.h"
+
+class PatchLineFitter {
+public:
+    /// `edgeLines` are sorted by intercept and measured from the centre of the chart's image.
+    PatchLineFitter(const ChartImageBase& chart, LineEquations edgeLines, LineDirection direction)
+        : chart_(chart), lines_(std::move(edgeLines)), direction_(direction) {}
+    PatchLineFitter(const PatchLineFitter&) = delete;
+    PatchLineFitter& operator=(const PatchLineFitter&) = delete;
+
+    /// Fails when the mean patch size is out of range, or no two boundaries are one patch apart.
+    bool FitPatchLine(const PatchMetrics& metrics);
+
+    /// After a successful fit: at least one line, by increasing intercept.
+    LineEquations GetCenterLines() const;
+
+private:
+    using Groups = std::span<LineGroup>;
+
+    /// In pixels.
+    struct Sizes {
+        static constexpr double kTolerance = gl_dPixelsPerMmX;  // 1 mm
+
+        double meanPatch = 0;
+        double meanGap = 0;
+
+        double MeanInterval() const { return meanPatch + meanGap; }
+        double MinPatch() const { return meanPatch - kTolerance; }
+        double MaxPatch() const { return meanPatch + kTolerance; }
+        double MaxGap() const { return kMaxGapSizeRatio * MaxPatch(); }
+        double MaxInterval() const { return (1 + kMaxGapSizeRatio) * MaxPatch(); }
+    };
+
+    /// Groups that follow each other at one patch, with those between them that are too close to count.
+    struct Run {
+        Groups groups;
+        size_t length = 0;  ///< In patches.
+    };
+
+    enum class Marking { None, SetFlags };
+
+    bool SetPatchMetrics(const PatchMetrics& metrics);
+    bool FitForPatchSize();
+    Run DetectContiguousPatches(Groups groups, Marking marking) const;
+    Run FindLongestContiguousPatches();
+    int CountPatchesBetween(const LineGroup& low, const LineGroup& high) const;
+    bool CheckGroupInterval(LineGroup& low, LineGroup& high) const;
+    void CheckGroupIntervalForward(LineGroup* start);
+    void CheckGroupIntervalBackward(LineGroup* start);
+
+    // In patchlinefittercentres.cpp.
+    int CountPatchesToBorder(const char* borderName, double border, const LineEquation& edge, double distance) const;
+    void ExtrapolateLow(const LineGroup& first, int imageLength, LineEquations& centres) const;
+    void ExtrapolateHigh(const LineGroup& last, int imageLength, LineEquations& centres) const;
+
+    const ChartImageBase& chart_;
+    LineEquations lines_;
+    LineDirection direction_;
+    std::vector<LineGroup> lineGroups_;  ///< They point into lines_.
+    Sizes sizes_;
+};

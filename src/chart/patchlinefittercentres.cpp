@@ -1,0 +1,109 @@
+// The centre lines of a fitted chain of boundaries.
+
+#include <algorithm>
+#include <iterator>
+
+#include "chart/patchlinefitter.h"
+#include "diagnostics/log.h"
+#include "geometry/rounding.h"
+
+namespace {
+
+/// The centres of the patches between two neighbours in the chain.
+void AppendCentresBetween(const LineGroup& low, const LineGroup& high, LineEquations& centres) {
+    if (low.nPatches == 1) {
+        const LineEquation& start = low.Last();
+        const LineEquation& end = high.First();
+        centres.push_back(
+            {(start.slope + end.slope) / 2, (start.intercept + end.intercept) / 2, start.direction, kLineCentre});
+        return;
+    }
+    const LineEquation& start = low.First();
+    const LineEquation& end = high.Last();
+    const double slopeStep = (end.slope - start.slope) / low.nPatches;
+    const double interceptStep = (end.intercept - start.intercept) / low.nPatches;
+    for (int i = 0; i < low.nPatches; ++i) {
+        centres.push_back({start.slope + (i + 0.5) * slopeStep, start.intercept + (i + 0.5) * interceptStep,
+                           start.direction, kLineCentre | kLineInterpolated});
+    }
+}
+
+/// `count` lines parallel to `edge`.
+void AppendExtrapolated(const LineEquation& edge, double firstIntercept, double interval, int count,
+                        LineEquations& centres) {
+    for (int i = 0; i < count; ++i) {
+        centres.push_back({edge.slope, firstIntercept + i * interval, edge.direction, kLineCentre | kLineExtrapolated});
+    }
+}
+
+void LogCenterLines(const LineEquations& centres) {
+    if (!Log_isOpen()) return;
+    const auto count = [&](LineFlags kind) {
+        return std::ranges::count(centres, kLineCentre | kind, &LineEquation::flags);
+    };
+    Log_printf_("#CenterLines[Detected:%td Interpolated:%td Extrapolated:%td Total:%zu]\n", count(0),
+                count(kLineInterpolated), count(kLineExtrapolated), centres.size());
+    for (const LineEquation& line : centres) {
+        Log_printf_("CenterLine[ID:%u T:%02XH F:%02XH Intercept:%G Slope:%G]\n", line.lineId_,
+                    static_cast<unsigned>(line.direction), line.flags, line.intercept, line.slope);
+    }
+}
+
+}  // namespace
+
+LineEquations PatchLineFitter::GetCenterLines() const {
+    constexpr const char* kName = "PatchLineFitter::GetCenterLines";
+    const bool isVertical = direction_ == LineDirection::Vertical;
+    const int imageLength = isVertical ? chart_.image.cols : chart_.image.rows;
+    Log_printf_("%s start (ChartID:%d %s)\n", kName, chart_.id, GetLineDirectionName(direction_));
+    Log_printf_("meanGapSize:%G meanPatchSize:%G meanPatchInterval:%G\n", sizes_.meanGap, sizes_.meanPatch,
+                sizes_.MeanInterval());
+    Log_printf_("%s: %d\n", isVertical ? "cols" : "rows", imageLength);
+
+    std::vector<LineGroup> chain;
+    std::ranges::copy_if(lineGroups_, std::back_inserter(chain), &LineGroup::IsChained);
+    LineEquations centres;
+    if (chain.empty()) {
+        Log_puts_("Valid patch edge line not found.\n");
+    } else {
+        ExtrapolateLow(chain.front(), imageLength, centres);
+        for (size_t i = 1; i < chain.size(); ++i) AppendCentresBetween(chain[i - 1], chain[i], centres);
+        ExtrapolateHigh(chain.back(), imageLength, centres);
+    }
+
+    LogCenterLines(centres);
+    Log_printf_("%s(ChartID:%d %s) end (#CenterLines:%zu)\n", kName, chart_.id, GetLineDirectionName(direction_),
+                centres.size());
+    return centres;
+}
+
+/// The patches in the `distance` from `edge` to a border of the image. The last one counts when most of it fits.
+int PatchLineFitter::CountPatchesToBorder(const char* borderName, double border, const LineEquation& edge,
+                                          double distance) const {
+    constexpr double kVisibleShare = 0.8;
+    const double visibleMin = kVisibleShare * sizes_.meanPatch;
+    int count = 0;
+    if (distance >= visibleMin) {
+        count = Truncate(distance / sizes_.MeanInterval());
+        if (distance - count * sizes_.MeanInterval() >= visibleMin) ++count;
+    }
+    Log_printf_("%s:%G pLine(ID:%u):%G distance:%G #ExtrapolatedPatches:%u\n", borderName, border, edge.lineId_,
+                edge.intercept, distance, count);
+    return count;
+}
+
+void PatchLineFitter::ExtrapolateLow(const LineGroup& first, int imageLength, LineEquations& centres) const {
+    const LineEquation& edge = first.Last();
+    const int lowest = -(imageLength / 2);
+    const int count = CountPatchesToBorder("lowest", lowest, edge, edge.intercept - lowest);
+    const double intercept = edge.intercept - sizes_.meanGap + 0.5 * sizes_.meanPatch - count * sizes_.MeanInterval();
+    AppendExtrapolated(edge, intercept, sizes_.MeanInterval(), count, centres);
+}
+
+void PatchLineFitter::ExtrapolateHigh(const LineGroup& last, int imageLength, LineEquations& centres) const {
+    const LineEquation& edge = last.First();
+    const int highest = imageLength - imageLength / 2 - 1;
+    const int count = CountPatchesToBorder("highest", highest, edge, highest - edge.intercept);
+    const double intercept = edge.intercept + sizes_.meanGap + 0.5 * sizes_.meanPatch;
+    AppendExtrapolated(edge, intercept, sizes_.MeanInterval(), count, centres);
+}

@@ -1,0 +1,78 @@
+#include "chart/patchmetricsanalyses.h"
+
+#include <vector>
+
+#include "diagnostics/log.h"
+#include "geometry/parameters.h"
+#include "imaging/histogram1d.h"
+
+namespace PatchMetricsAnalyses {
+namespace {
+
+constexpr int kBinCount = 80;
+constexpr double kBinWidthMm = 0.5;
+
+/// Distances between neighbouring lines in millimetres, each with the votes of its two lines.
+struct Samples {
+    std::vector<float> sizes;
+    std::vector<int> weights;
+};
+
+/// The sum is kept in 16 bits; it only breaks ties.
+uint16_t WeightOfBin(const Samples& samples, int bin) {
+    uint16_t weight = 0;
+    for (size_t i = 0; i < samples.sizes.size(); ++i) {
+        const float size = samples.sizes[i];
+        if (size >= bin * kBinWidthMm && size < (bin + 1) * kBinWidthMm) weight += samples.weights[i];
+    }
+    return weight;
+}
+
+/// The fullest bin. Of two equally full ones that with the stronger lines, and failing that the larger size.
+int PickPeakBin(const Samples& samples) {
+    const Histogram histogram(samples.sizes, kBinCount, 0, kBinCount * kBinWidthMm);
+    const int first = GetHistogramNthPeakBin(histogram.hist, 0);
+    const int second = GetHistogramNthPeakBin(histogram.hist, 1);
+    if (histogram.hist[first] != histogram.hist[second]) return first;
+    return WeightOfBin(samples, first) > WeightOfBin(samples, second) ? first : second;
+}
+
+/// The mean of the sizes that lie near the lower edge of the peak bin.
+MeanSize AnalyzeHistogram(const Samples& samples) {
+    constexpr int kReach = 2;  // bins
+    const int peak = PickPeakBin(samples);
+    double sum = 0;
+    int count = 0;
+    for (const float size : samples.sizes) {
+        if (size <= (peak - kReach) * kBinWidthMm || size >= (peak + kReach) * kBinWidthMm) continue;
+        sum += size;
+        ++count;
+    }
+    return {sum / count, count};
+}
+
+MeanSize CollectSizes(std::span<const HoughBin> lines, double minMm, double maxMm) {
+    Samples samples;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const double size = static_cast<double>(lines[i].rho - lines[i - 1].rho) / kHoughResRho * kMmPerPixel;
+        if (size < minMm || size > maxMm) continue;
+        samples.sizes.push_back(static_cast<float>(size));
+        samples.weights.push_back(lines[i - 1].votes + lines[i].votes);
+    }
+    return samples.sizes.empty() ? MeanSize{} : AnalyzeHistogram(samples);
+}
+
+}  // namespace
+
+PatchMetrics Analyze(std::span<const HoughBin> verticalLines, std::span<const HoughBin> horizontalLines) {
+    PatchMetrics metrics;
+    metrics.patchWidth = CollectSizes(verticalLines, kPatchSizeMinMm, kPatchSizeMaxMm);
+    metrics.patchHeight = CollectSizes(horizontalLines, kPatchSizeMinMm, kPatchSizeMaxMm);
+    metrics.gapWidth = CollectSizes(verticalLines, kMmPerPixel, kMaxGapSizeRatio * metrics.patchWidth.mean);
+    metrics.gapHeight = CollectSizes(horizontalLines, kMmPerPixel, kMaxGapSizeRatio * metrics.patchHeight.mean);
+    Log_printf_("%s:\n", "PatchMetricsAnalyses::PatchMetricsAnalyses");
+    metrics.PrintSizes();
+    return metrics;
+}
+
+}  // namespace PatchMetricsAnalyses

@@ -1,0 +1,101 @@
+// The steps from edge lines to centre lines.
+
+#include <gmock/gmock.h>
+
+#include "chart/centerlinedetection.h"
+#include "chart/patchlinefitter.h"
+#include "chart/patchmetricsanalyses.h"
+
+using testing::DoubleNear;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Pointwise;
+
+namespace {
+
+HoughBins BinsAt(const std::vector<int>& rhos) {
+    HoughBins bins;
+    for (const int rho : rhos) bins.push_back({200, rho, 100, kLineCentre});
+    return bins;
+}
+
+/// The centres that the fitter finds in an image of `width`. All in pixels from its left border.
+std::vector<double> FitCentres(const std::vector<double>& edges, int width, double patch, double gap) {
+    ChartImageBase chart;
+    chart.image.create(1, width, CV_8UC1);
+    LineEquations lines;
+    for (const double edge : edges) lines.push_back({.intercept = edge - width / 2.0});
+    PatchMetrics metrics;
+    metrics.patchWidth.mean = patch * kMmPerPixel;
+    metrics.gapWidth.mean = gap * kMmPerPixel;
+
+    PatchLineFitter fitter(chart, lines, LineDirection::Vertical);
+    std::vector<double> centres;
+    if (!fitter.FitPatchLine(metrics)) return centres;
+    for (const LineEquation& line : fitter.GetCenterLines()) centres.push_back(line.intercept + width / 2.0);
+    return centres;
+}
+
+}  // namespace
+
+TEST(PatchMetrics, AreTheCommonestDistancesOfTheEdges) {
+    // Three patches of 200 bins with gaps of 20, and a double patch; the rows are butted and 300 bins high.
+    const PatchMetrics metrics =
+        PatchMetricsAnalyses::Analyze(BinsAt({10, 210, 230, 430, 450, 650, 670, 1090}), BinsAt({10, 310, 610}));
+    EXPECT_NEAR(metrics.patchWidth.mean, 100 * kMmPerPixel, 1e-5);
+    EXPECT_EQ(metrics.patchWidth.count, 3);
+    EXPECT_NEAR(metrics.gapWidth.mean, 10 * kMmPerPixel, 1e-5);
+    EXPECT_NEAR(metrics.patchHeight.mean, 150 * kMmPerPixel, 1e-5);
+    EXPECT_EQ(metrics.gapHeight.count, 0);
+}
+
+TEST(PatchMetrics, BreakATieByVotesAndThenForTheLargerSize) {
+    HoughBins lines = BinsAt({10, 210, 610});
+    EXPECT_NEAR(PatchMetricsAnalyses::Analyze(lines, {}).patchWidth.mean, 200 * kMmPerPixel, 1e-5);
+    lines[0].votes += 1;
+    EXPECT_NEAR(PatchMetricsAnalyses::Analyze(lines, {}).patchWidth.mean, 100 * kMmPerPixel, 1e-5);
+}
+
+TEST(PatchLineFitter, PutsALineThroughEveryPatch) {
+    struct Case {
+        const char* name;
+        std::vector<double> edges;
+        int width;
+        double patch;
+        double gap;
+        std::vector<double> centres;
+    };
+    const Case cases[] = {
+        {"gaps", {0, 2, 50, 52, 100, 102}, 104, 48, 2, {26, 76}},
+        {"a missing boundary", {0, 50, 150, 200}, 202, 50, 0, {25, 75, 125, 175}},
+        {"missing boundaries before the run", {0, 150, 200, 250}, 252, 50, 0, {25, 75, 125, 175, 225}},
+        {"a stray line in a patch", {0, 2, 17, 50, 52}, 54, 48, 2, {26}},
+        {"a stray line off the grid", {0, 50, 100, 225}, 226, 50, 0, {25, 75, 125, 175}},
+        {"no outer edges", {100, 150}, 242, 50, 0, {25, 75, 125, 175, 225}},
+        {"no two edges one patch apart", {0, 100, 200}, 202, 50, 0, {}},
+        {"a single edge", {50}, 100, 50, 0, {}},
+        {"patches too small", {0, 40, 80}, 82, 40, 0, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_THAT(FitCentres(c.edges, c.width, c.patch, c.gap), Pointwise(DoubleNear(1e-6), c.centres)) << c.name;
+    }
+}
+
+TEST(CenterLineDetection, WidensItsToleranceUntilAPairEnclosesAPatch) {
+    EXPECT_EQ(DetectCenterLines(BinsAt({100, 230, 360, 510}), 128, 12), BinsAt({165, 295}));
+    EXPECT_EQ(DetectCenterLines(BinsAt({100, 250}), 128, 12), BinsAt({175}));
+    EXPECT_THAT(DetectCenterLines(BinsAt({100, 270}), 128, 12), IsEmpty());
+    EXPECT_THAT(DetectCenterLines(BinsAt({100, 200}), 100, 12), IsEmpty());
+}
+
+TEST(CenterLineDetection, FillsInAndContinuesAtTheCommonestInterval) {
+    const HoughBins detected = BinsAt({165, 295, 425, 685});
+    EXPECT_EQ(DetectCenterLineInterval(detected), 130);
+
+    CenterLines centres = InterpolateCenterLine({detected, 125});
+    EXPECT_EQ(centres.interval, 130);
+    ExtrapolateCenterLines(centres, 0, 840);
+    EXPECT_THAT(centres.lines, ElementsAre(HoughBin{200, 35, 0, kLineCentre | kLineExtrapolated}, detected[0],
+                                           detected[1], detected[2],
+                                           HoughBin{200, 555, 100, kLineCentre | kLineInterpolated}, detected[3]));
+}
