@@ -78,8 +78,8 @@ std::optional<CenterLines> CenterLineDetection::Exec(const HoughLineDetection& d
     if (detected.empty()) return std::nullopt;
 
     const double interval = detected.size() == 1 ? patchSize : DetectCenterLineInterval(detected);
-    CenterLines centres =
-        InterpolateCenterLine({detected, PlausibleInterval(interval, ReferenceInterval(metrics, detector.Direction()))});
+    CenterLines centres = InterpolateCenterLine(
+        {detected, PlausibleInterval(interval, ReferenceInterval(metrics, detector.Direction()))});
     if (isHorizontal) {
         Log_printf_("meanRailInterval: %G(rho) %G(px)\n", centres.interval, centres.interval / kHoughResRho);
     }

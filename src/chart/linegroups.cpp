@@ -73,7 +73,8 @@ void PrintLineGroups(std::span<const LineGroup> groups, const char* title) {
         Log_printf_("[%zu] ID:%u %p %p %p #P:%u #L:%zu %s", i, group.First().groupId_, static_cast<const void*>(&group),
                     static_cast<void*>(&group.First()), static_cast<void*>(&group.Last()), group.nPatches,
                     group.lines.size(), group.flags == 0 ? "-" : FlagLetters(group.flags).c_str());
-        for (const LineEquation& line : group.lines) Log_printf_(" %u:%s", line.lineId_, FlagLetters(line.flags).c_str());
+        for (const LineEquation& line : group.lines)
+            Log_printf_(" %u:%s", line.lineId_, FlagLetters(line.flags).c_str());
         Log_puts_("\n");
     }
 }

@@ -95,7 +95,7 @@ TEST(CenterLineDetection, FillsInAndContinuesAtTheCommonestInterval) {
     CenterLines centres = InterpolateCenterLine({detected, 125});
     EXPECT_EQ(centres.interval, 130);
     ExtrapolateCenterLines(centres, 0, 840);
-    EXPECT_THAT(centres.lines, ElementsAre(HoughBin{200, 35, 0, kLineCentre | kLineExtrapolated}, detected[0],
-                                           detected[1], detected[2],
-                                           HoughBin{200, 555, 100, kLineCentre | kLineInterpolated}, detected[3]));
+    EXPECT_THAT(centres.lines,
+                ElementsAre(HoughBin{200, 35, 0, kLineCentre | kLineExtrapolated}, detected[0], detected[1],
+                            detected[2], HoughBin{200, 555, 100, kLineCentre | kLineInterpolated}, detected[3]));
 }

@@ -1,0 +1,222 @@
+#include "chart/patchcolourchecks.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "diagnostics/logscope.h"
+#include "geometry/rounding.h"
+#include "imaging/histogram1d.h"
+#include "imaging/utilfuncs.h"
+
+namespace {
+
+/// Keeps the edges of a patch out of its histogram; in pixels.
+constexpr int kPatchInsideMargin = 12;
+
+/// Nothing when the inside of `rect` is empty or off the image.
+std::optional<GreyCounts> CalcRectAreaHistogram(const cv::Mat& image, const Bounds& rect) {
+    constexpr const char* kName = "CalcRectAreaHistogram";
+    Log_printf_("%s(", kName);
+    PrintRect(rect, "", "");
+    Log_printf_(" margin:%d) start\n", kPatchInsideMargin);
+
+    const Bounds inside = {std::max(rect.left + kPatchInsideMargin, 0), std::max(rect.top + kPatchInsideMargin, 0),
+                           std::min(rect.right - kPatchInsideMargin, image.cols - 1),
+                           std::min(rect.bottom - kPatchInsideMargin, image.rows - 1)};
+    std::optional<GreyCounts> counts;
+    if (!IsRectInverted(inside)) {
+        PrintRect(inside, "rect");
+        counts = CalcRectAreaAverageAndHistogram(image, inside);
+    }
+    Log_printf_("%s -> %s\n", kName, TrueOrFalse(counts.has_value()));
+    return counts;
+}
+
+/// The commonest grey level of `a` minus that of `b`; the most there can be when either has none.
+int PatchColorDiff(const cv::Mat& sheet, const Bounds& a, const Bounds& b) {
+    const ResultScope scope("ChartProcessorBase::PatchColorDiff");
+    const auto commonestLevel = [&](const Bounds& rect) -> std::optional<int> {
+        const auto counts = CalcRectAreaHistogram(sheet, rect);
+        return counts ? std::optional(Histogram_FindPeaks(*counts).maxPeak) : std::nullopt;
+    };
+    const auto levelA = commonestLevel(a);
+    const auto levelB = levelA ? commonestLevel(b) : std::nullopt;
+    int difference = kWhite;
+    if (levelA && levelB) {
+        difference = *levelA - *levelB;
+        Log_printf_("histMaxPos[0]:%u histMaxPos[1]:%u diff:%d\n", *levelA, *levelB, difference);
+    }
+    Log_printf_("%s -> diff:%d\n", scope.Name(), difference);
+    return difference;
+}
+
+/// Compares the rows, or the columns, of a grid with their neighbours. A "line" is one of them.
+class LineComparison {
+public:
+    LineComparison(VQ::PatchList& list, Axis axis, const VQImageBase& sheet)
+        : list_(list), sheet_(sheet), isRows_(axis == Axis::Y) {}
+
+    /// Marks the extrapolated lines from `first` on that look like their outer neighbours. `step` points inward.
+    void MarkFrom(int first, int step, const LineEquations& equations) {
+        for (int line = first; line >= 0 && line < LineCount(); line += step) {
+            const LineFlags flags = equations[line].flags;
+            Log_printf_("%s:%d LineEq flags:0x%X\n", Word(), line, flags);
+            if ((flags & kLineExtrapolated) == 0 || !CompareAndDelete(line, line - step)) return;
+        }
+    }
+
+private:
+    /// From the first to the last pixel across the lines.
+    struct Span {
+        int low;
+        int high;
+    };
+
+    int LineCount() const { return static_cast<int>(isRows_ ? list_.rows : list_.cols); }
+    int LineLength() const { return static_cast<int>(isRows_ ? list_.cols : list_.rows); }
+    const char* Word() const { return isRows_ ? "row" : "col"; }
+
+    PatchInfo& PatchAt(int line, int position) const {
+        return list_.patches[isRows_ ? line * list_.cols + position : position * list_.cols + line];
+    }
+
+    bool CompareAndDelete(int line, int neighbour) {
+        const char* name = isRows_ ? "ChartProcessorBase::ComparePatchRowColorAndDelete"
+                                   : "ChartProcessorBase::ComparePatchColumnColorAndDelete";
+        const Stopwatch stopwatch;
+        Log_printf_("%s(%s:%d %s2:%d) start\n", name, Word(), line, Word(), neighbour);
+        const std::optional<Span> reference = FindSpan(neighbour);
+        if (!reference) return false;
+
+        const bool isBlank = LeavesScan(*reference) || LooksLike(line, neighbour, *reference);
+        if (isBlank) MarkDeleted(line);
+        Log_printf_("%s(%s:%d %s2:%d) -> %s", name, Word(), line, Word(), neighbour, TrueOrFalse(isBlank));
+        if (isRows_) Log_printf_(" (elapsed: %G(s))", stopwatch.Seconds());
+        Log_puts_("\n");
+        return isBlank;
+    }
+
+    /// Where a line lies, or would lie if it is the next beyond the grid. Nothing when that is off the sheet image.
+    std::optional<Span> FindSpan(int line) const {
+        const int nearest = std::clamp(line, 0, LineCount() - 1);
+        const int shift = (line - nearest) * RoundHalfAwayToInt((isRows_ ? list_.intervalY : list_.intervalX).average);
+        const Bounds box = PatchAt(nearest, 0).quad.BoundingBox();
+        const Span span = {(isRows_ ? box.top : box.left) + shift, (isRows_ ? box.bottom : box.right) + shift};
+
+        const auto runsOff = [](const char* edge, int position) {
+            Log_printf_("bbox2 runs off the %s edge of pCisImage_. (bbox2.%s:%d)\n", edge, edge, position);
+            return std::nullopt;
+        };
+        const int imageLength = isRows_ ? sheet_.image.rows : sheet_.image.cols;
+        if (line > nearest && span.high >= imageLength) return runsOff(isRows_ ? "bottom" : "right", span.high);
+        if (line < nearest && span.low < 0) return runsOff(isRows_ ? "top" : "left", span.low);
+        return span;
+    }
+
+    bool LeavesScan(const Span& span) const {
+        const int margin = isRows_ ? sheet_.verticalMargin : sheet_.horizontalMargin;
+        return span.low < margin || span.high >= margin + (isRows_ ? sheet_.height : sheet_.width);
+    }
+
+    bool LooksLike(int line, int neighbour, const Span& reference) const {
+        constexpr int kSameColourMax = 25;  // grey levels
+        for (int position = 0; position < LineLength(); ++position) {
+            const Bounds box = PatchAt(line, position).quad.BoundingBox();
+            const Bounds beside = isRows_ ? Bounds{box.left, reference.low, box.right, reference.high}
+                                          : Bounds{reference.low, box.top, reference.high, box.bottom};
+            if (isRows_) {
+                Log_printf_("\nPatchColorDiff(row1:%d row2:%d col:%d)\n", line, neighbour, position);
+            } else {
+                Log_printf_("\nPatchColorDiff(row:%d col:%d col2:%d)\n", position, line, neighbour);
+            }
+            if (std::abs(PatchColorDiff(sheet_.image, box, beside)) > kSameColourMax) return false;
+        }
+        return true;
+    }
+
+    void MarkDeleted(int line) {
+        for (int position = 0; position < LineLength(); ++position) PatchAt(line, position).flags |= kPatchDeleting;
+        list_.confidenceFlags |= ZR5_CONFIDENCE_W_WHITE_BORDER_DELETED;
+        Log_printf_("%s %d marked as DELETED.\n", isRows_ ? "Row" : "Col", line);
+    }
+
+    VQ::PatchList& list_;
+    const VQImageBase& sheet_;
+    bool isRows_;
+};
+
+struct Peak {
+    int position = 0;  ///< 0 for none.
+    uint32_t height = 0;
+};
+
+/// Whether a patch's pixels fall into a very dark and a light population of comparable size.
+bool HasDarkAndLight(const GreyCounts& counts) {
+    constexpr double kPositionRatioMax = 0.2;
+    constexpr int kLightPositionMin = 20;
+    constexpr double kHeightRatioMin = 0.1;
+    constexpr double kHeightRatioMax = 10;
+
+    const HistogramPeaks found = Histogram_FindPeaks(counts);
+    Log_printf_("histSize2: %zu\n", found.movingSum.size());
+    const int threshold = Histogram_OtsuThreshold(found.movingSum);
+    Peak lower;
+    Peak higher;
+    for (const int position : found.peaks) {
+        Peak& best = position < threshold ? lower : higher;
+        if (found.movingSum[position] > best.height) best = {position, found.movingSum[position]};
+    }
+    Log_printf_("LowerPeak[pos:%u max:%u] HighPeak[pos:%u max:%u]\n", lower.position, lower.height, higher.position,
+                higher.height);
+    if (lower.position == 0 || higher.position == 0) return false;
+
+    const double positionRatio = static_cast<double>(lower.position) / higher.position;
+    const double heightRatio = static_cast<double>(lower.height) / higher.height;
+    Log_printf_("posRatio = lowerPeakPos(%u) / higherPeakPos(%u) = %G\n", lower.position, higher.position,
+                positionRatio);
+    Log_printf_("maxRatio = lowerPeakMax(%u) / higherPeakMax(%u) = %G\n", lower.height, higher.height, heightRatio);
+    return positionRatio <= kPositionRatioMax && higher.position >= kLightPositionMin &&
+           heightRatio >= kHeightRatioMin && heightRatio <= kHeightRatioMax;
+}
+
+bool EvaluateRectConfidence(const cv::Mat& sheet, const PatchInfo& patch) {
+    constexpr const char* kName = "ChartProcessorBase::EvaluateRectConfidence";
+    const Bounds rect = patch.quad.BoundingBox();
+    Log_printf_("%s(margin:%d) {\n", kName, kPatchInsideMargin);
+    Log_printf_("Patch[area:%d row:%u col:%u]\n", patch.area, patch.row, patch.col);
+    PrintRect(rect, "");
+    const auto counts = CalcRectAreaHistogram(sheet, rect);
+    const bool isInDoubt = counts && HasDarkAndLight(*counts);
+    Log_printf_("} %s -> doubt:%d\n", kName, isInDoubt);
+    return isInDoubt;
+}
+
+void EvaluatePatchConfidence(const cv::Mat& sheet, PatchInfo& patch) {
+    constexpr const char* kName = "ChartProcessorBase::EvaluatePatchConfidence";
+    Log_printf_("%s(row:%u col:%u) start\n", kName, patch.row, patch.col);
+    const bool isInDoubt = EvaluateRectConfidence(sheet, patch);
+    if (isInDoubt) patch.flags |= kPatchNotSolid;
+    Log_printf_("%s end (doubt:%d)\n", kName, isInDoubt);
+}
+
+}  // namespace
+
+void MarkBlankOuterLines(VQ::PatchList& list, const LineEquations& lines, Axis axis, const VQImageBase& sheet) {
+    LineComparison comparison(list, axis, sheet);
+    comparison.MarkFrom(0, +1, lines);
+    comparison.MarkFrom(static_cast<int>(lines.size()) - 1, -1, lines);
+}
+
+void EvaluateOutmostPatchConfidence(VQ::PatchList& list, const cv::Mat& sheet) {
+    const ResultScope scope("ChartProcessorBase::EvaluateOutmostPatchConfidence");
+    Log_printf_("kPatchInsideMargin: %d\n", kPatchInsideMargin);
+    bool isAnyInDoubt = false;
+    for (PatchInfo& patch : list.patches) {
+        EvaluatePatchConfidence(sheet, patch);
+        if ((patch.flags & kPatchNotSolid) == 0) continue;
+        Log_printf_("Patch[%u %u]: Character?\n", patch.row, patch.col);
+        isAnyInDoubt = true;
+    }
+    if (isAnyInDoubt) list.confidenceFlags |= ZR5_CONFIDENCE_W_NOT_SOLID_COLOR;
+    Log_printf_("%s -> doubt:%d\n", scope.Name(), isAnyInDoubt);
+}

@@ -1,0 +1,15 @@
+// What the grey levels inside recognised patches say about them. Patches are in pixels of the sheet image.
+#pragma once
+
+#include "chart/vqimagebase.h"
+#include "geometry/axis.h"
+#include "geometry/lineequation.h"
+#include "geometry/patchlist.h"
+
+/// Goes inward from both ends of `axis` over the rows (Y) or columns (X) of a complete grid whose `lines` were
+/// extrapolated. As long as they look like what lies beyond them, their patches get kPatchDeleting.
+void MarkBlankOuterLines(VQ::PatchList& list, const LineEquations& lines, Axis axis, const VQImageBase& sheet);
+
+/// Gives kPatchNotSolid to the patches that are partly dark and partly light, as one with a character on it is, and
+/// flags the list when there are any.
+void EvaluateOutmostPatchConfidence(VQ::PatchList& list, const cv::Mat& sheet);

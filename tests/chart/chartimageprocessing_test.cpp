@@ -1,0 +1,105 @@
+// The recognition of charts that are cut out by hand.
+
+#include "chart/chartimageprocessing.h"
+
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include "chart/patchpitch.h"
+
+namespace {
+
+constexpr int kPaper = 210;
+constexpr int kPatch = 100;
+const cv::Point kOrigin(400, 300);
+
+class ChartRecognition : public testing::Test {
+protected:
+    ChartRecognition() { sheet_.SetImage(cv::Mat(1000, 1200, CV_8UC1, cv::Scalar(kPaper)), 0.1, 0.1); }
+
+    /// Draws a chequered grid at kOrigin and returns its outline.
+    cv::Rect DrawGrid(int rows, int cols, int gap) {
+        cv::Rect outline;
+        for (int i = 0; i < rows * cols; ++i) {
+            const cv::Point cell(i % cols, i / cols);
+            const cv::Rect patch(kOrigin + cell * (kPatch + gap), cv::Size(kPatch, kPatch));
+            sheet_.image(patch) = (cell.x + cell.y) % 2 == 0 ? 20 : 140;
+            outline |= patch;
+        }
+        return outline;
+    }
+
+    ChartImageBase& AddChart(const cv::Rect& area, ChartType type = ChartType::Standard) {
+        auto chart = CreateChartImage(type);
+        chart->CutFrom(sheet_, area);
+        charts_.Add(std::move(chart));
+        return *charts_.GetAt(charts_.Number() - 1);
+    }
+
+    AlgoResult Recognize() { return ChartImageProcessing::DoChartRecognition(charts_, sheet_); }
+
+    static void ExpectGrid(const VQ::PatchList& list, uint32_t rows, uint32_t cols, int gap) {
+        EXPECT_EQ(list.rows, rows);
+        EXPECT_EQ(list.cols, cols);
+        EXPECT_EQ(list.patches.size(), rows * cols);
+        for (const PatchInfo& patch : list.patches) {
+            const cv::Point2d corner = kOrigin + cv::Point(patch.col, patch.row) * (kPatch + gap);
+            EXPECT_LE(cv::norm(patch.centre - corner - cv::Point2d(kPatch - 1, kPatch - 1) / 2), 3) << patch.centre;
+        }
+    }
+
+    ChartImageBase sheet_;
+    ChartImageList charts_;
+};
+
+}  // namespace
+
+TEST_F(ChartRecognition, TellsRegularGapsFromButtedPatches) {
+    const ChartImageBase& gapped = AddChart(DrawGrid(7, 7, 12) + cv::Point(-15, -15) + cv::Size(30, 30));
+    EXPECT_TRUE(CheckPatchPitch(gapped, Axis::X));
+    EXPECT_TRUE(CheckPatchPitch(gapped, Axis::Y));
+    const ChartImageBase& butted = AddChart(DrawGrid(7, 7, 0));
+    EXPECT_FALSE(CheckPatchPitch(butted, Axis::X));
+    EXPECT_FALSE(CheckPatchPitch(butted, Axis::Y));
+}
+
+TEST_F(ChartRecognition, DropsGuessedRowsAndColumnsOfBarePaper) {
+    const cv::Rect grid = DrawGrid(4, 5, 0);
+    const ChartImageBase& chart = AddChart(grid + cv::Point(0, -2 * kPatch) + cv::Size(kPatch, 2 * kPatch));
+    ASSERT_EQ(Recognize(), AlgoResult::SUCCESS);
+    ExpectGrid(chart.patchList, 4, 5, 0);
+    EXPECT_EQ(chart.patchList.confidence, VQ::PatchList::kFullConfidence);
+    EXPECT_EQ(chart.patchList.confidenceFlags, ZR5_CONFIDENCE_W_WHITE_BORDER_DELETED);
+    EXPECT_LE(cv::norm(chart.quad.lt - grid.tl()), 3);
+}
+
+TEST_F(ChartRecognition, KeepsEveryRowThatTheUserLeftInAnEditedScan) {
+    sheet_.edited = true;
+    const ChartImageBase& chart = AddChart(DrawGrid(4, 5, 12) + cv::Size(0, kPatch + 12));
+    ASSERT_EQ(Recognize(), AlgoResult::SUCCESS);
+    ExpectGrid(chart.patchList, 5, 5, 12);
+}
+
+TEST_F(ChartRecognition, DoubtsAPatchWithAMarkOnIt) {
+    const ChartImageBase& chart = AddChart(DrawGrid(4, 5, 0));
+    cv::circle(sheet_.image, kOrigin + cv::Point(150, 50), 25, 15, cv::FILLED);
+    ASSERT_EQ(Recognize(), AlgoResult::SUCCESS);
+    EXPECT_EQ(chart.patchList.confidenceFlags, ZR5_CONFIDENCE_W_NOT_SOLID_COLOR);
+    for (const PatchInfo& patch : chart.patchList.patches) {
+        EXPECT_EQ(patch.flags, patch.row == 0 && patch.col == 1 ? kPatchNotSolid : 0);
+    }
+}
+
+TEST_F(ChartRecognition, SucceedsWithAnyChartAndTakesTheTypeFromEmptyOnes) {
+    EXPECT_EQ(Recognize(), AlgoResult::AREA_NOT_FOUND);
+    const ChartImageBase& blank = AddChart({110, 110, 200, 200});
+    const ChartImageBase& tiny = AddChart({110, 110, 3, 1});
+    EXPECT_EQ(Recognize(), AlgoResult::AREA_NOT_FOUND);
+    EXPECT_EQ(blank.chartType, ChartType::None);
+    EXPECT_EQ(tiny.chartType, ChartType::None);
+
+    AddChart(DrawGrid(4, 5, 0));
+    AddChart({110, 110, 200, 200});
+    EXPECT_EQ(Recognize(), AlgoResult::SUCCESS);
+}
