@@ -1,0 +1,34 @@
+// Holds recognised patch lists against the sheet that was drawn.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <iosfwd>
+
+#include "geometry/patchlist.h"
+#include "simulator/sheet/scanner.h"
+
+/// The farthest that a patch's centre may lie from the truth: 0.25 mm.
+constexpr double kCentreTolerance = 3;  // pixels
+
+/// The empty places of a short last row look like paper-white patches, so they may be reported or not.
+struct TruthComparison {
+    int found = 0;        ///< Drawn patches in which a recognised centre lies.
+    int missed = 0;       ///< Drawn patches in which none does.
+    int invented = 0;     ///< Recognised centres outside all drawn patches, or second ones in a patch.
+    int misnumbered = 0;  ///< Found with a wrong row or column, or in another list than the rest of their area.
+    double worstError = 0;  ///< Of the centres of the found patches, in pixels.
+    double meanError = 0;
+
+    /// Every patch is there with its row and column, and nothing else.
+    bool HasRightLayout() const { return missed == 0 && invented == 0 && misnumbered == 0; }
+    bool IsRight() const { return HasRightLayout() && worstError <= kCentreTolerance; }
+};
+
+std::ostream& operator<<(std::ostream& stream, const TruthComparison& comparison);
+
+/// `lists` are in CIS pixels of a scan by `scanner`, whose sheet was fed without a quarter turn.
+TruthComparison CompareWithTruth(std::span<const VQ::PatchList> lists, const sim::Scanner& scanner);
+
+/// `EXPECT_TRUE(MatchesTruth(lists, scanner))`.
+testing::AssertionResult MatchesTruth(std::span<const VQ::PatchList> lists, const sim::Scanner& scanner);
