@@ -1,5 +1,7 @@
 #include "chart/edgefilterext.h"
 
+#include <algorithm>
+
 #include "chart/patchpitch.h"
 #include "diagnostics/algoresult.h"
 #include "diagnostics/logscope.h"
@@ -20,7 +22,7 @@ struct Strictness {
     int numErode;       ///< The pixels taken from either end.
 };
 
-/// Gaps across the edges make them strong; gaps along them keep neighbouring patches from cutting them short.
+/// Regular gaps between the patches across the edges raise the threshold; those along the edges, the length.
 Strictness ChooseStrictness(Axis along, bool isRegularAcross, bool isRegularAlong) {
     constexpr uint16_t kThreshold = 3;
     constexpr uint16_t kRegularThreshold = 10;
@@ -29,26 +31,46 @@ Strictness ChooseStrictness(Axis along, bool isRegularAcross, bool isRegularAlon
     return {isRegularAcross ? kRegularThreshold : kThreshold, isRegularAlong ? regularErode : erode};
 }
 
+/// Marks the pixels at which the grey level steps by `threshold` or more across an edge along the axis `along`.
+cv::Mat MarkSteps(const cv::Mat& image, Axis along, uint16_t threshold) {
+    constexpr int kAveragedPixels = 3;
+    const Axis across = OtherAxis(along);
+    const int distance = (along == Axis::X ? gl_nEdgeFilterSizeH : gl_nEdgeFilterSizeV) - 1;
+    const cv::Mat steps = DiffFilter(AveFilter(image, kAveragedPixels, across), across, distance);
+    return EdgeImageBinarization(threshold).Exec(steps, along, kWhite);
+}
+
+/// The same, band by band, so that the wide intermediate pixels stay in the cache.
+cv::Mat MarkStepsInBands(const cv::Mat& image, Axis along, uint16_t threshold) {
+    constexpr int kBandRows = 48;
+    constexpr int kFilterReach = gl_nEdgeFilterSizeH / 2 + 1;  // rows
+    cv::Mat marks(image.size(), CV_8UC1);
+    const auto markBand = [&](const cv::Range& rows) {
+        const int top = std::max(rows.start - kFilterReach, 0);
+        const cv::Mat band = image.rowRange(top, std::min(rows.end + kFilterReach, image.rows));
+        MarkSteps(band, along, threshold).rowRange(rows - top).copyTo(marks.rowRange(rows));
+    };
+    cv::parallel_for_({0, (image.rows + kBandRows - 1) / kBandRows}, [&](const cv::Range& bands) {
+        for (int i = bands.start; i < bands.end; ++i)
+            markBand({i * kBandRows, std::min((i + 1) * kBandRows, image.rows)});
+    });
+    return marks;
+}
+
 /// The edges that run along the axis `along`.
 cv::Mat ExecEdgeFilter(const cv::Mat& image, Axis along, const Strictness& strictness) {
-    constexpr int kAveragedPixels = 3;
     const ElapsedScope scope(along == Axis::X ? "ExecEdgeFilterHorizontal" : "ExecEdgeFilterVertical");
     Log_printf_("%s(binThres:%d numErode:%d)\n", scope.Name(), strictness.binThres, strictness.numErode);
     const Stopwatch stopwatch;
     const auto logStep = [&](const char* step) {
         Log_printf_("after %s (elapsed: %G(s))\n", step, stopwatch.Seconds());
     };
-    const Axis across = OtherAxis(along);
 
-    cv::Mat edges = AveFilter(image, kAveragedPixels, across);
-    logStep("AveFilter");
-    edges = DiffFilter(edges, across, (along == Axis::X ? gl_nEdgeFilterSizeH : gl_nEdgeFilterSizeV) - 1);
-    logStep("DiffFilter");
-    edges = EdgeImageBinarization(strictness.binThres).Exec(edges, along, kWhite);
-    logStep("Binarization");
+    cv::Mat edges = MarkStepsInBands(image, along, strictness.binThres);
+    for (const char* step : {"AveFilter", "DiffFilter", "Binarization"}) logStep(step);
     MorphologicalFilter::Erode(edges, along, strictness.numErode);
     logStep("MorphologicalFilter");
-    LineThinning(edges, across);
+    LineThinning(edges, OtherAxis(along));
     logStep("LineThinning");
     return edges;
 }
