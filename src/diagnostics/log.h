@@ -27,6 +27,9 @@ void Log_putchars_(char character, unsigned count);
 void Log_iostate_(std::ios::iostate state);
 void Log_flush_();
 
+/// A line with the caller's place in the source.
+inline void Log_location_(SourceLocation where = {}) { Log_printf_("%s %u:\n", where.file, where.line); }
+
 // Time.
 
 /// The local time, with the seconds since the first and since the previous time stamp.

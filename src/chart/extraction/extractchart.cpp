@@ -4,6 +4,7 @@
 #include "chart/extraction/isolationchartextractor.h"
 #include "chart/extraction/stdchartextractor.h"
 #include "chart/extraction/stripchartextractor.h"
+#include "chart/isis/isischartextractor.h"
 #include "diagnostics/logscope.h"
 
 namespace {
@@ -46,6 +47,12 @@ AlgoResult ExtractChart::PreProcess() {
 }
 
 AlgoResult ExtractChart::ExtractIsisAndStdCharts() {
+    iSisChartExtractor isis(sheet_, labeling_, context_);
+    const AlgoResult result = isis.ExtractChart(charts_);
+    if (result != AlgoResult::SUCCESS && context_.isMatrixMode) return result;
+    isis.DeleteImageInsideOfiSisArea(charts_);
+    isis.DeleteImageSurroundingiSisArea(charts_);
+
     StdChartExtractor(sheet_, labeling_).ExtractChart(charts_);
     return charts_.IsEmpty() ? AlgoResult::AREA_NOT_FOUND : AlgoResult::SUCCESS;
 }

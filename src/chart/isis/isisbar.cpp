@@ -9,3 +9,13 @@ const char* GetBarPosName(BarPos position) {
         default: return "BAR_POS_INVALID";
     }
 }
+
+iSisBar iSisBar::At(const Bounds& box, const cv::Size& sheetSize) {
+    iSisBar bar{.quad = Quad::Of(box), .width = box.right - box.left, .height = box.bottom - box.top};
+    if (bar.IsHorizontal()) {
+        bar.position = 2 * box.top < sheetSize.height ? BarPos::Top : BarPos::Bottom;
+    } else {
+        bar.position = 2 * box.left < sheetSize.width ? BarPos::Left : BarPos::Right;
+    }
+    return bar;
+}

@@ -13,6 +13,8 @@ const char* GetBarPosName(BarPos position);
 
 /// In pixels of the sheet image.
 struct iSisBar {
+    static iSisBar At(const Bounds& box, const cv::Size& sheetSize);
+
     Quad quad;
     int width = 0;  ///< The distances between its corners.
     int height = 0;

@@ -43,6 +43,13 @@ void PrintPairs(const std::vector<MarkerPair>& pairs) {
 
 }  // namespace
 
+bool iSisPositioningMarker::HasAboutSize(double usualWidth, double usualHeight) const {
+    const auto isAbout = [](double size, double usual) {
+        return (1 - kMarkerTolerance) * usual <= size && size <= (1 + kMarkerTolerance) * usual;
+    };
+    return isAbout(width, usualWidth) && isAbout(height, usualHeight);
+}
+
 void iSisPositioningMarkerList::Print(const char* title) const {
     Log_printf_("%s(N:%zu Interval:%G Vote:%u)\n", title, markers.size(), spacing.interval, spacing.vote);
     for (size_t i = 0; i < markers.size(); ++i) {

@@ -5,12 +5,17 @@
 
 #include "diagnostics/algoresult.h"
 
+/// The share by which the markers of one chart may differ in size and distance.
+constexpr double kMarkerTolerance = 0.2;
+
 /// In pixels of the sheet image.
 struct iSisPositioningMarker {
     double x = 0;  ///< The middle of the area in which it was looked for.
     double y = 0;  ///< Its centroid.
     int width = 0;
     int height = 0;
+
+    bool HasAboutSize(double usualWidth, double usualHeight) const;
 };
 
 /// The usual distance between neighbouring markers.
