@@ -1,5 +1,6 @@
 #include "chart/chartimageprocessing.h"
 
+#include "chart/isis/isischartprocessor.h"
 #include "diagnostics/logscope.h"
 
 namespace {
@@ -39,8 +40,9 @@ int Weight(AlgoResult result) {
 
 std::unique_ptr<ChartProcessorBase> CreateChartProcessor(ChartImageBase& chart, const VQImageBase& wholeImage) {
     switch (chart.chartType) {
-        case ChartType::Standard:
         case ChartType::iSis:
+            return std::make_unique<iSisChartProcessor>(dynamic_cast<iSisChartImage&>(chart), wholeImage);
+        case ChartType::Standard:
         case ChartType::Strip:
         case ChartType::Isolation:
         case ChartType::Solid: return std::make_unique<ChartProcessorBase>(chart, wholeImage);
