@@ -77,7 +77,7 @@ std::vector<uint16_t> AreaLabeling::DeleteLabel(const std::vector<uint16_t>& ind
     for (const uint16_t index : deleted) {
         LabelArea& area = areaList_[index];
         Log_printf_("areaList_[%u]: ", index);
-        PrintArea(area);
+        area.Print();
         for (int y = area.box.y; y < area.box.br().y; ++y) {
             int16_t* row = labelMat_.ptr<int16_t>(y) + area.box.x;
             std::transform(row, row + area.box.width, row,
@@ -97,10 +97,13 @@ void AreaLabeling::Clear() {
 
 size_t AreaLabeling::CountValidAreas() const { return std::ranges::count_if(areaList_, &LabelArea::IsValid); }
 
-cv::Mat AreaLabeling::GetMaxAreaMask() const {
-    cv::Mat mask = cv::Mat::zeros(labelMat_.size(), CV_16SC1);
-    if (!areaList_.empty()) ExtractLabelMask(areaList_.front().box, labelMat_, areaList_.front().Label(), mask);
-    return mask;
+AreaMask AreaLabeling::GetMaxAreaMask() const {
+    if (areaList_.empty()) return {};
+    const LabelArea& area = areaList_.front();
+    const cv::Rect region = (area.box - cv::Point(1, 1) + cv::Size(2, 2)) & cv::Rect({}, labelMat_.size());
+    cv::Mat mask = cv::Mat::zeros(region.size(), CV_16SC1);
+    ExtractLabelMask(area.box - region.tl(), labelMat_(region), area.Label(), mask);
+    return {mask, region.tl()};
 }
 
 cv::Mat AreaLabeling::GetAreaMask(const LabelArea& area) const {

@@ -22,6 +22,15 @@ struct LabelArea {
 
     /// The share of its box that it fills.
     double Density() const { return pixelCount / (static_cast<double>(box.width) * box.height); }
+
+    /// Writes it to the log.
+    void Print(const char* suffix = "\n") const;
+};
+
+/// A part of the sheet as a CV_16SC1 image: 255 on one area, 0 elsewhere.
+struct AreaMask {
+    cv::Mat pixels;
+    cv::Point origin;  ///< Where its first pixel lies on the sheet.
 };
 
 class AreaLabeling {
@@ -50,8 +59,8 @@ public:
     const std::vector<LabelArea>& AreaList() const { return areaList_; }
     size_t CountValidAreas() const;
 
-    /// A CV_16SC1 image of the whole sheet: 255 on the largest area, 0 elsewhere.
-    cv::Mat GetMaxAreaMask() const;
+    /// The largest area's box, with a pixel of background around it wherever the sheet goes on.
+    AreaMask GetMaxAreaMask() const;
 
     /// A grey image of the area's box: 255 on the area, 0 elsewhere. Empty for a deleted area.
     cv::Mat GetAreaMask(const LabelArea& area) const;
@@ -64,7 +73,6 @@ public:
 private:
     void CalcAreaBoxes();
     cv::Mat GetColoredImage(const char* name, const std::optional<cv::RotatedRect>& box) const;
-    static void PrintArea(const LabelArea& area);
 
     cv::Mat labelMat_;
     int labelAreasNum_ = 0;

@@ -57,10 +57,10 @@ void DrawRotatedBox(cv::Mat& picture, const cv::RotatedRect& box) {
 
 }  // namespace
 
-void AreaLabeling::PrintArea(const LabelArea& area) {
-    const Bounds box = Bounds::Of(area.box);
-    Log_printf_("[Idx:%d L:%d T:%d R:%d B:%d W:%d H:%d #Px:%u]\n", area.index, box.left, box.top, box.right, box.bottom,
-                box.Width(), box.Height(), area.pixelCount);
+void LabelArea::Print(const char* suffix) const {
+    const Bounds bounds = Bounds::Of(box);
+    Log_printf_("[Idx:%d L:%d T:%d R:%d B:%d W:%d H:%d #Px:%u]%s", index, bounds.left, bounds.top, bounds.right,
+                bounds.bottom, box.width, box.height, pixelCount, suffix);
 }
 
 void AreaLabeling::PrintAreaList(const char* title) const {
@@ -68,7 +68,7 @@ void AreaLabeling::PrintAreaList(const char* title) const {
     Log_printf_("\nLabeling Areas (%s):\n", title);
     for (const LabelArea& area : areaList_) {
         Log_printf_("[%u] ", area.index);
-        PrintArea(area);
+        area.Print();
     }
     Log_printf_("#ValidAreas: %zu\n", CountValidAreas());
 }

@@ -40,19 +40,18 @@ Bounds FindNonZeroBounds(const cv::Mat_<Pixel>& image) {
     return {left, top, right, bottom};
 }
 
-size_t CountWhitePixels(const cv::Mat1s& image) {
-    size_t count = 0;
-    for (int y = 0; y < image.rows; ++y) count += std::count(image[y], image[y] + image.cols, kWhite);
-    return count;
-}
-
-void CollectWhitePixels(const cv::Mat1s& image, std::vector<cv::Point>& points) {
+std::vector<cv::Point> FindRowEnds(const cv::Mat1s& image) {
+    std::vector<cv::Point> points;
     for (int y = 0; y < image.rows; ++y) {
         const int16_t* row = image[y];
-        for (int x = 0; x < image.cols; ++x) {
-            if (row[x] == kWhite) points.emplace_back(x, y);
-        }
+        const auto first = static_cast<int>(std::find(row, row + image.cols, kWhite) - row);
+        if (first == image.cols) continue;
+        int last = image.cols - 1;
+        while (row[last] != kWhite) --last;
+        points.emplace_back(first, y);
+        if (last != first) points.emplace_back(last, y);
     }
+    return points;
 }
 
 }  // namespace
@@ -176,9 +175,7 @@ std::vector<cv::Point> convert_to_points(const cv::Mat& image) {
     Log_memoryInfo_("convert_to_points start");
     CV_Assert(type == CV_16SC1);
 
-    std::vector<cv::Point> points;
-    points.reserve(CountWhitePixels(image));
-    CollectWhitePixels(image, points);
+    std::vector<cv::Point> points = FindRowEnds(image);
     Log_memoryInfo_("convert_to_points end");
     return points;
 }

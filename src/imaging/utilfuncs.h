@@ -57,7 +57,8 @@ cv::Rect CalcNonZeroBoundingRect(const cv::Mat& image);
 /// Within `rect`, sets the 16-bit `mask` to 255 wherever the 16-bit `labels` equal `label`.
 void ExtractLabelMask(const cv::Rect& rect, const cv::Mat& labels, uint32_t label, cv::Mat& mask);
 
-/// The positions of the pixels equal to 255 in a CV_16SC1 image, row by row.
+/// The first and the last pixel equal to 255 in each row of a CV_16SC1 image. They have the convex hull of all such
+/// pixels, which may be millions.
 std::vector<cv::Point> convert_to_points(const cv::Mat& image);
 
 /// The grey value, 0 to 255, of a colour given as C, M, Y and K in percent.

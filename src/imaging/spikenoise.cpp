@@ -1,0 +1,71 @@
+#include "imaging/spikenoise.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include "diagnostics/log.h"
+#include "diagnostics/stopwatch.h"
+#include "geometry/parameters.h"
+#include "imaging/morphologicalfilter.h"
+
+namespace {
+
+constexpr double kSpikeHalfWidthMm = 0.4;
+constexpr double kMinDensity = 0.6;
+constexpr int kMaxAspectRatio = 3;
+
+bool IsLargeAndCompact(const LabelArea& area) {
+    const int width = area.box.width;
+    const int height = area.box.height;
+    return width >= gl_nPatchWidthMin && height >= gl_nPatchHeightMin && area.Density() >= kMinDensity &&
+           height < kMaxAspectRatio * width && width < kMaxAspectRatio * height;
+}
+
+cv::Mat Opened(const cv::Mat& mask, Axis axis) {
+    constexpr int kSteps = MmToPixelsFloor(kSpikeHalfWidthMm);
+    cv::Mat opened = mask.clone();
+    MorphologicalFilter::ExecDirection(opened, axis, {.erode1 = kSteps, .dilate1 = kSteps});
+    return opened;
+}
+
+/// Within the area's box there remain its body, and the pixels of other areas.
+void DeleteSpikes(cv::Mat& image, const AreaLabeling& labeling, const LabelArea& area) {
+    const cv::Mat mask = labeling.GetAreaMask(area);
+    const cv::Mat openX = Opened(mask, Axis::X);
+    const cv::Mat openY = Opened(mask, Axis::Y);
+    const cv::Mat labels = labeling.LabelingImage()(area.box);
+    const int16_t label = area.Label();
+    cv::Mat pixels = image(area.box);
+    const int width = pixels.cols;
+#pragma omp parallel for schedule(static)
+    for (int y = 0; y < pixels.rows; ++y) {
+        const auto* labelRow = labels.ptr<int16_t>(y);
+        const uint8_t* openXRow = openX.ptr(y);
+        const uint8_t* openYRow = openY.ptr(y);
+        uint8_t* row = pixels.ptr(y);
+#pragma omp simd
+        for (int x = 0; x < width; ++x) {
+            const uint8_t otherArea = labelRow[x] != 0 && labelRow[x] != label ? 0xFF : 0;
+            row[x] &= (openXRow[x] & openYRow[x]) | otherArea;
+        }
+    }
+}
+
+}  // namespace
+
+AlgoResult RelabelingAfterDeletingSpikeNoise(AreaLabeling& labeling, cv::Mat& image, double reduceRatio) {
+    constexpr const char* kName = "RelabelingAfterDeletingSpikeNoise";
+    const Stopwatch stopwatch;
+    Log_printf_("%s(deleteArea:%G reduceRatio:%G) start\n", kName, kSpikeHalfWidthMm, reduceRatio);
+
+    bool changed = false;
+    for (const LabelArea& area : labeling.AreaList()) {
+        if (!IsLargeAndCompact(area)) continue;
+        DeleteSpikes(image, labeling, area);
+        changed = true;
+    }
+    cv::dilate(image, image, cv::Mat());
+    const AlgoResult result = changed ? labeling.Exec(image, reduceRatio) : AlgoResult::SUCCESS;
+
+    Log_printf_("%s -> %s (elapsed: %G(s))\n", kName, GetAlgoResultName(result), stopwatch.Seconds());
+    return result;
+}
