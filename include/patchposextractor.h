@@ -1,0 +1,196 @@
+// The facade of the image library. One extractor serves one sheet: it takes in the scan, finds the patches, plans the
+// order of their measurement and follows the sheet while it is measured.
+//
+// Positions are in CIS pixels (300 dpi) unless said otherwise; sheet/sheettransforms.h describes the other two frames.
+// Use an extractor from one thread at a time. Operations marked "barrier" turn every exception into a result code; the
+// others let exceptions pass.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <opencv2/core.hpp>
+#include <optional>
+#include <string>
+
+#include "chart/chartimagelist.h"
+#include "diagnostics/algoresult.h"
+#include "geometry/chartpaper.h"
+#include "geometry/patchlist.h"
+#include "imaging/arealabeling.h"
+#include "sheet/exceptionbarrier.h"
+#include "sheet/imagesegmentation.h"
+#include "sheet/measurementsequencer.h"
+#include "sheet/sheettransforms.h"
+
+/// The bit of an extractor's mode that has thin spikes cut off the printed areas before they are labelled.
+constexpr uint32_t kModeNoiseReduction = 0x8000'0000;
+
+/// How SetCisWholeImage takes an image.
+struct IntakeOptions {
+    std::optional<ChartPaper> chartPaper = std::nullopt;  ///< Where the caller knows it; else it is searched for.
+    bool edit = false;          ///< The image is not straight from the sensor, and needs none of its repairs.
+    bool copyImage = false;     ///< Otherwise the caller's pixels are repaired in place and must outlive their use.
+    bool noPreProcess = false;  ///< Only replace the raw image and the chart paper, as during a measurement.
+};
+
+/// The size of a chart that is defined as a plain matrix. A count of 0 is left to the recognition.
+struct ChartMatrix {
+    int cols = 0;
+    int rows = 0;
+};
+
+class PatchPosExtractor {
+public:
+    /// A detection takes at most this many charts, and only those of this confidence where there are any.
+    static constexpr unsigned kMaxAreas = 50;
+    static constexpr int kMinConfidence = 3;
+
+    // Lifecycle and settings: sheet/patchposextractor.cpp
+
+    friend std::unique_ptr<PatchPosExtractor> CreatePatchPosExtractor(uint32_t mode);
+    PatchPosExtractor(const PatchPosExtractor&) = delete;
+    PatchPosExtractor& operator=(const PatchPosExtractor&) = delete;
+    ~PatchPosExtractor();
+
+    /// How many points of each patch are measured, for the present patch lists and those to come: one of the
+    /// kResolution modes. Any other value means kResolutionSingle.
+    void SetResolutionMode(uint32_t mode);
+    uint8_t ResolutionMode() const { return resolutionMode_; }
+
+    /// The last exception that a barrier caught.
+    const FailureRecord& LastFailure() const { return barrier_.LastFailure(); }
+
+    // The image: sheet/imageintake.cpp and sheet/rawimagestore.cpp
+
+    /// Takes the scan of a sheet: `height` lines of `width` 8-bit pixels without gaps, or a CV_8UC1 matrix. Parks it in
+    /// a temporary file, repairs the sensor's flaws and finds the paper. CIS_IMAGE_NOT_SET for an empty image;
+    /// INVALID_INPUT_IMAGE when every line is of a single value.
+    AlgoResult SetCisWholeImage(uint8_t* image, uint32_t width, uint32_t height, const IntakeOptions& options = {});
+    AlgoResult SetCisWholeImage(const cv::Mat& image, const IntakeOptions& options = {});
+
+    /// The image as it was received, read back from its file when it is parked. Throws when that fails.
+    const cv::Mat& GetRawImage();
+    cv::Size RawImageSize() const { return rawImageSize_; }
+
+    /// The image after the repairs.
+    const cv::Mat& WorkImage() const { return workImage_; }
+
+    /// The repaired image within white margins; upright after PreProcess.
+    const ChartImageBase& WholeImage() const { return cisWholeImage_; }
+
+    // Turning the sheet upright: sheet/preprocessing.cpp
+
+    /// Labels the printed areas, measures the skew, and sets the chart paper and the transforms. Once it has succeeded
+    /// in normal mode it does nothing. DETECT_NO_DATA for a blank sheet, which still sets the transforms. Barrier.
+    AlgoResult PreProcess(SegmentationMode mode = SegmentationMode::Normal);
+
+    /// The printed areas of the upright whole image. Throws before PreProcess and after a detection.
+    AreaLabeling& GetAreaLabeling();
+
+    // The paper and the frames: sheet/papergeometry.cpp
+
+    /// After PreProcess its quads are upright and its rotation centre is in pixels of the whole image. Logs the record.
+    const ChartPaper& GetChartPaper() const;
+
+    /// The same with the quads as they lie in the scan.
+    ChartPaper GetChartPaperOnCis() const;
+
+    /// Nothing before PreProcess, or an intake with noPreProcess and a chart paper.
+    const std::optional<SheetTransforms>& Transforms() const { return transforms_; }
+
+    /// Marks as marginal and ignored each patch whose centre the head cannot reach, or that lies within `margin` pixels
+    /// of that limit. Returns how many of them were valid.
+    uint32_t CheckPatchListForMargins(VQ::PatchList& list, int margin) const;
+
+    // The patches: sheet/wholesheetdetection.cpp and sheet/wholepatchlists.cpp
+
+    /// Finds every chart and patch of the sheet and plans their sequence. Besides the results of PreProcess:
+    /// CIS_IMAGE_NOT_SET, AREA_NOT_FOUND, ISIS_BAR_NOT_DETECTED (only with a `matrix`), and FILE_WRITE_ERROR when the
+    /// raw image cannot be parked. Barrier.
+    AlgoResult DetectPatchForWholeImage(const std::optional<ChartMatrix>& matrix = std::nullopt);
+
+    /// One list for each chart area, the most trusted first. The sequence points into them, so a list and its patches
+    /// may be changed in place, but are added or removed only through ReplacePatchLists.
+    PatchLists& WholePatchLists() { return patchLists_; }
+    const PatchLists& WholePatchLists() const { return patchLists_; }
+
+    /// Takes `lists` as they are, and empties the sequence.
+    void ReplacePatchLists(PatchLists lists);
+
+    /// The charts, in pixels of the whole image. Chart i belongs to patch list i.
+    ChartImageList& WholeChartList() { return wholeChartList_; }
+    const ChartImageList& WholeChartList() const { return wholeChartList_; }
+
+    /// Plans the order of the valid patches; without `limits`, under those of the last plan. Null when there is none.
+    const PatchSequence* OptimizeSequence(const std::optional<MeasurementSequencerParams>& limits = std::nullopt);
+    const PatchSequence& Sequence() const { return sequencer_.Sequence(); }
+
+private:
+    explicit PatchPosExtractor(uint32_t mode);
+
+    // The image.
+    AlgoResult TakeImage(const cv::Mat& image, const IntakeOptions& options);
+    AlgoResult SetCisWholeImageCommon(const IntakeOptions& options);
+    AlgoResult AdoptRawImage(const IntakeOptions& options);
+    AlgoResult RepairWorkImage();
+    void BuildWholeImage(const IntakeOptions& options);
+    cv::Mat EliminateShading();
+    void SetWholeImage(const cv::Mat& image, bool edited);
+    void ParkRawImage();
+    bool SaveRawImage();
+    bool WriteRawImageFile();
+    bool SaveAndReleaseRawImage();
+    void ReleaseRawImage();
+    void DeleteRawImageFile();
+
+    // Turning the sheet upright.
+    class Laps;
+    AlgoResult SegmentAndTurnUpright(SegmentationMode mode, Laps& laps);
+    AlgoResult FallBackToUnturnedPaper(AlgoResult failure);
+    void TurnPaperUpright();
+    AlgoResult TurnLabelsUpright(SegmentationMode mode, Laps& laps);
+    void ResetWholeImage();
+    void CalcWholeCisTransforms();
+
+    // The patches.
+    AlgoResult DetectPatches(const std::optional<ChartMatrix>& matrix);
+    AlgoResult DoChartExtraction(bool isMatrixMode);
+    AlgoResult DoChartRecognition();
+    void MakePatchLists();
+    void AdmitPatchLists();
+    void MoveInsidePaper(VQ::PatchList& list);
+    bool CheckPatchAreaOverlap();
+
+    /// What the raw image's file is named after.
+    enum class RawImageKind { Raw, Edited, Fixed };
+
+    const uint32_t mode_;
+    const uint8_t instanceNo_;
+    ExceptionBarrier barrier_;
+
+    cv::Mat rawImage_;  ///< Empty while it is parked.
+    cv::Size rawImageSize_;
+    std::string rawImagePath_;  ///< Empty until the image has been saved.
+    RawImageKind rawImageKind_ = RawImageKind::Raw;
+    cv::Mat workImage_;
+    ChartImageBase cisWholeImage_;
+
+    ChartPaper chartPaper_;
+    bool useChartDefData_ = false;  ///< The chart paper came from the caller.
+    bool preProcessed_ = false;
+    AreaLabeling labelingImage_;
+    std::optional<SheetTransforms> transforms_;
+
+    ChartImageList wholeChartList_;
+    PatchLists patchLists_;
+    uint8_t resolutionMode_ = kResolutionSingle;
+    MeasurementSequencer sequencer_;
+    MeasurementSequencerParams sequencerParams_;
+};
+
+/// The only way to make an extractor. `mode` is the caller's processing mode, of which only kModeNoiseReduction has an
+/// effect.
+std::unique_ptr<PatchPosExtractor> CreatePatchPosExtractor(uint32_t mode);
+
+/// The extractor that was made last; null once any has been destroyed. Two at a time are reported in the log.
+extern PatchPosExtractor* gPatchPosExtractor;

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include "patchposextractor.h"
+#include "sheet/papershade.h"
+#include "simulator/sheet/scanner.h"
+#include "support/scratchdirectory.h"
+
+namespace {
+
+constexpr double kHalfMillimetre = 0.5 * sim::kPixelsPerMm;
+
+cv::Point2d Centre(const cv::Rect2d& rect) { return (rect.tl() + rect.br()) / 2; }
+
+sim::SheetDesign SheetOf(const cv::Size2d& size) {
+    const int rows = static_cast<int>(size.height - 70) / 8;
+    const int cols = static_cast<int>(size.width - 40) / 8;
+    return {.size = size, .areas = {{.rows = rows, .cols = cols, .hasLabels = true}}, .hasCropMarks = true};
+}
+
+struct Feed {
+    const char* name;
+    cv::Size2d size;
+    double position;
+    double skew;
+
+    friend void PrintTo(const Feed& feed, std::ostream* stream) { *stream << feed.name; }
+};
+
+class FedSheet : public testing::TestWithParam<Feed> {
+    ScratchDirectory directory_;
+};
+
+TEST_P(FedSheet, IsFoundAndTurnedUpright) {
+    const Feed& feed = GetParam();
+    const sim::Scanner scanner(SheetOf(feed.size), {.position = feed.position, .skew = feed.skew}, {.dustStreaks = 2});
+    const auto extractor = CreatePatchPosExtractor(kModeNoiseReduction);
+    ASSERT_EQ(extractor->SetCisWholeImage(scanner.Scan()), AlgoResult::SUCCESS);
+    ASSERT_EQ(extractor->PreProcess(), AlgoResult::SUCCESS);
+
+    EXPECT_NEAR(extractor->GetChartPaper().angle, feed.skew, 0.1);
+    const auto corners = extractor->GetChartPaperOnCis().paperRect.Corners();
+    for (size_t i = 0; i < corners.size(); ++i) {
+        EXPECT_LE(cv::norm(cv::Point2d(corners[i]) - scanner.PaperCorners()[i]), kHalfMillimetre) << "corner " << i;
+    }
+
+    const auto& [m1, m2, m3, m4] = extractor->Transforms().value();
+    const cv::Rect2d chart = scanner.Sheet().Design().areas.front().Outline();
+    const cv::Point2d inCis = scanner.ToCis(chart.br());
+    EXPECT_LE(cv::norm(TransformPoint(TransformPoint(inCis, m2), m1) - inCis), 1e-6);
+    EXPECT_LE(cv::norm(TransformPoint(TransformPoint(inCis, m4), m3) - inCis), 1e-6);
+    EXPECT_LE(cv::norm(TransformPoint(inCis, m4) - chart.br() * sim::kPixelsPerMm), kHalfMillimetre);
+
+    // In the upright image the largest area is the chart, where m2 says it is.
+    const cv::Rect2d box = extractor->GetAreaLabeling().AreaList().front().box;
+    EXPECT_LE(cv::norm(TransformPoint(scanner.ToCis(Centre(chart)), m2) - Centre(box)), kHalfMillimetre);
+    EXPECT_NEAR(box.width / sim::kPixelsPerMm, chart.width, 1);
+    EXPECT_NEAR(box.height / sim::kPixelsPerMm, chart.height, 1);
+}
+
+const Feed kFeeds[] = {
+    {"A6LeftClockwise", sim::kA6, 0, 5},     {"A6RightAnticlockwise", sim::kA6, 1, -5},
+    {"A6MiddleStraight", sim::kA6, 0.5, 0},  {"A5LeftAnticlockwise", sim::kA5, 0, -3},
+    {"A5RightClockwise", sim::kA5, 1, 0.3},  {"A4MiddleAnticlockwise", sim::kA4, 0.5, -5},
+    {"A3MiddleClockwise", sim::kA3, 0.5, 1},  // The sensor is too narrow for A3 at much more.
+};
+
+INSTANTIATE_TEST_SUITE_P(, FedSheet, testing::ValuesIn(kFeeds), [](const auto& test) { return test.param.name; });
+
+TEST(PreProcess, TrustsThePaperEdgeOverAChartPrintedAskew) {
+    const ScratchDirectory directory;
+    cv::Mat scan = sim::Scanner(sim::SheetDesign{.size = sim::kA6}, {.skew = 1}).Scan();
+    const Quad chart = TransformQuad(Quad::Of({1500, 500, 2100, 1200}), cv::getRotationMatrix2D({1800, 850}, -4, 1));
+    cv::fillConvexPoly(scan, chart.Outline(), 60);
+
+    const auto extractor = CreatePatchPosExtractor(0);
+    ASSERT_EQ(extractor->SetCisWholeImage(scan), AlgoResult::SUCCESS);
+    ASSERT_EQ(extractor->PreProcess(), AlgoResult::SUCCESS);
+    EXPECT_NEAR(extractor->GetChartPaper().angle, 1, 0.1);
+}
+
+TEST(PreProcess, CutsSpikesOffTheChartOnlyWithNoiseReduction) {
+    const ScratchDirectory directory;
+    sim::SheetDesign design{.size = sim::kA6, .shapes = {{{20, 30, 40, 40}}, {{60, 50, 10, 0.4}}}};
+    for (const auto& [mode, widthInMm] : {std::pair{0U, 50}, std::pair{kModeNoiseReduction, 40}}) {
+        const auto extractor = CreatePatchPosExtractor(mode);
+        extractor->SetCisWholeImage(sim::Scanner(design).Scan());
+        ASSERT_EQ(extractor->PreProcess(), AlgoResult::SUCCESS);
+        EXPECT_NEAR(extractor->GetAreaLabeling().AreaList().front().box.width / sim::kPixelsPerMm, widthInMm, 1);
+    }
+}
+
+TEST(PreProcess, LeavesThePaperAsScannedInQrModeAndRunsOnceInNormalMode) {
+    const ScratchDirectory directory;
+    const sim::Scanner scanner(sim::SheetDesign{.size = sim::kA6, .shapes = {{{20, 30, 40, 40}}}}, {.skew = 3});
+    const auto extractor = CreatePatchPosExtractor(kModeNoiseReduction);
+    extractor->SetCisWholeImage(scanner.Scan());
+    const Quad asScanned = extractor->GetChartPaper().paperRect;
+
+    ASSERT_EQ(extractor->PreProcess(SegmentationMode::QrCode), AlgoResult::SUCCESS);
+    EXPECT_EQ(extractor->GetChartPaper().paperRect, asScanned);
+
+    ASSERT_EQ(extractor->PreProcess(), AlgoResult::SUCCESS);
+    const ChartPaper upright = extractor->GetChartPaper();
+    EXPECT_NEAR(upright.angle, 3, 0.1);
+    const cv::Point2d chartCorner = TransformPoint(scanner.ToCis({20, 30}), extractor->Transforms()->m2);
+    EXPECT_LE(cv::norm(chartCorner - cv::Point2d(extractor->GetAreaLabeling().AreaList().front().box.tl())), 5);
+
+    ASSERT_EQ(extractor->PreProcess(), AlgoResult::SUCCESS);
+    EXPECT_EQ(extractor->GetChartPaper().paperRect, upright.paperRect);
+}
+
+TEST(PaperShade, IsAnAreaAsLargeAsThePaperAndNearlyEmpty) {
+    const struct {
+        cv::Size size;
+        int frameWidth;
+        size_t deleted;
+    } cases[] = {{{192, 194}, 2, 1}, {{180, 194}, 2, 0}, {{192, 214}, 2, 0}, {{200, 200}, 30, 0}};
+    for (const auto& [size, frameWidth, deleted] : cases) {
+        cv::Mat image(size, CV_8UC1, 255);
+        image({frameWidth, frameWidth, size.width - 2 * frameWidth, size.height - 2 * frameWidth}) = 0;
+        AreaLabeling labeling;
+        labeling.Exec(image, 1);
+        EXPECT_EQ(DeletePaperShadeArea(Quad::Of({0, 0, 200, 200}), labeling), deleted) << size;
+        EXPECT_EQ(labeling.CountValidAreas(), 1 - deleted);
+    }
+}
+
+}  // namespace
