@@ -1,0 +1,123 @@
+// PatchPosExtractor: from the image of a sheet to its patches, without a chart definition.
+
+#include "chart/chartimageprocessing.h"
+#include "chart/extraction/extractchart.h"
+#include "chart/isis/isischartimage.h"
+#include "diagnostics/logscope.h"
+#include "diagnostics/memoryreport.h"
+#include "patchposextractor.h"
+
+namespace {
+
+constexpr const char* kDetect = "PatchPosExtractor::DetectPatchForWholeImage";
+
+void LogStart(const std::optional<ChartMatrix>& matrix) {
+    constexpr int kImageTypeNormal = 0;
+    constexpr int kImageTypeMatrix = 3;
+    Log_timeCsv_(kDetect, "start");
+    Log_puts_("\n");
+    Log_elapsed_();
+    Log_printf_("%s(maxAreas:%u minCofidence:%d imageType:%d) start\n", kDetect, PatchPosExtractor::kMaxAreas,
+                PatchPosExtractor::kMinConfidence, matrix ? kImageTypeMatrix : kImageTypeNormal);
+    if (matrix) {
+        unsigned index = 0;
+        for (const double value : {matrix->cols, matrix->rows}) Log_printf_("ChartParam[%u]: %G\n", index++, value);
+    }
+    Log_memoryInfo_();
+}
+
+void LogEnd(AlgoResult result, double seconds) {
+    Log_memoryInfo_();
+    Log_printf_("%s -> %s (elapsed: %G(s))\n", kDetect, GetAlgoResultName(result), seconds);
+    Log_elapsed_();
+    Log_puts_("\n");
+    Log_flush_();
+    Log_timeCsv_(kDetect, "end");
+}
+
+/// A chart that is larger than the scan is rejected instead.
+void ApplyMatrix(iSisChartImage& chart, const ChartMatrix& matrix, const VQImageBase& sheet) {
+    const cv::Size size = CalcQuadSideLengths(chart.quad);
+    if (size.width > sheet.width || size.height > sheet.height) {
+        Log_printf_("iSisChart[ID:%d] invalid size: width: %d, height: %d\n", chart.id, size.width, size.height);
+        chart.chartType = ChartType::InvalidSize;
+        return;
+    }
+    Log_printf_("iSisPositioningBar %s\n", GetBarPosName(chart.bar.position));
+    if (matrix.cols > 0) chart.NumColsAsDef = matrix.cols;
+    if (matrix.rows > 0) chart.NumRowsAsDef = matrix.rows;
+    Log_printf_("iSisChart[ID:%d NumRowsAsDef:%d NumColsAsDef:%d]\n", chart.id, chart.NumRowsAsDef, chart.NumColsAsDef);
+}
+
+void ApplyMatrixToIsisCharts(ChartImageList& charts, const ChartMatrix& matrix, const VQImageBase& sheet) {
+    Log_printf_("wholeChartList_.Number(): %d\n", static_cast<int>(charts.Number()));
+    for (const auto& chart : charts) {
+        auto* isisChart = dynamic_cast<iSisChartImage*>(chart.get());
+        if (isisChart != nullptr && chart->chartType == ChartType::iSis) ApplyMatrix(*isisChart, matrix, sheet);
+    }
+}
+
+}  // namespace
+
+AlgoResult PatchPosExtractor::DetectPatchForWholeImage(const std::optional<ChartMatrix>& matrix) {
+    const Stopwatch stopwatch;
+    barrier_.Clear();
+    LogStart(matrix);
+    AlgoResult result = barrier_.Run(kDetect, [&] { return DetectPatches(matrix); });
+
+    const AlgoResult parking = barrier_.Run(
+        kDetect, [&] { return SaveAndReleaseRawImage() ? AlgoResult::SUCCESS : AlgoResult::FILE_WRITE_ERROR; });
+    if (parking != AlgoResult::SUCCESS) result = AlgoResult::FILE_WRITE_ERROR;
+    Log_timeCsv_(kDetect, "SaveAndReleaseRawImage done");
+    LogEnd(result, stopwatch.Seconds());
+    return result;
+}
+
+AlgoResult PatchPosExtractor::DetectPatches(const std::optional<ChartMatrix>& matrix) {
+    if (cisWholeImage_.image.empty()) return AlgoResult::CIS_IMAGE_NOT_SET;
+    ChartImageList::ResetIdCounter();
+    AlgoResult result = PreProcess();
+    if (result != AlgoResult::SUCCESS) return result;
+    Log_timeCsv_(kDetect, "PreProcess done");
+
+    result = DoChartExtraction(matrix.has_value());
+    if (result != AlgoResult::SUCCESS) return result;
+    if (matrix) ApplyMatrixToIsisCharts(wholeChartList_, *matrix, cisWholeImage_);
+
+    Log_memoryInfo_("Before labelingImage_.Release()");
+    labelingImage_.Clear();
+    Log_memoryInfo_("After labelingImage_.Release()");
+
+    result = DoChartRecognition();
+    MakePatchLists();
+    Log_timeCsv_(kDetect, "MakePatchLists done");
+    if (patchLists_.empty()) return result;
+
+    CheckPatchAreaOverlap();
+    Log_timeCsv_(kDetect, "CheckPatchAreaOverlap done");
+    OptimizeSequence(MeasurementSequencerParams{});
+    Log_timeCsv_(kDetect, "OptimizeSequence done");
+    return AlgoResult::SUCCESS;
+}
+
+AlgoResult PatchPosExtractor::DoChartExtraction(bool isMatrixMode) {
+    const DetectionContext context{.isMatrixMode = isMatrixMode,
+                                   .cisWidth = rawImageSize_.width,
+                                   .paperOnCis = GetChartPaperOnCis().paperRect,
+                                   .wholeToCis = transforms_->m1,
+                                   .cisToWhole = transforms_->m2};
+    const AlgoResult result =
+        ExtractChart(cisWholeImage_, GetAreaLabeling(), wholeChartList_, context).DoChartExtraction();
+    Log_timeCsv_(kDetect, "DoChartExtraction done");
+    return result;
+}
+
+AlgoResult PatchPosExtractor::DoChartRecognition() {
+    Log_timeCsv_(kDetect, "DoChartRecognition start");
+    const AlgoResult result = ChartImageProcessing::DoChartRecognition(wholeChartList_, cisWholeImage_);
+    Log_timeCsv_(kDetect, "DoChartRecognition end");
+    Log_printf_("imageProcessing.DoChartRecognition(edited:%d) -> %s\n", cisWholeImage_.edited,
+                GetAlgoResultName(result));
+    Log_printf_("wholeChartList_: size=%d\n", static_cast<int>(wholeChartList_.Number()));
+    return result;
+}
