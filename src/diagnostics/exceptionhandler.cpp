@@ -57,3 +57,15 @@ std::string DescribeException(const cv::Exception& exception, const char* where)
     return Format("\n########## OpenCV Exception!! ##########\nIn: %s\nType: \"%s\"\nCode: %d\nWhat: %s\n", where,
                   platform::TypeName(typeid(exception)).c_str(), exception.code, exception.what());
 }
+
+AlgoResult CatchExceptions(const char* where, const std::function<AlgoResult()>& operation) {
+    try {
+        return operation();
+    } catch (const cv::Exception& exception) {
+        return ExceptionHandler(exception, where);
+    } catch (const std::exception& exception) {
+        return ExceptionHandler(&exception, where);
+    } catch (...) {
+        return ExceptionHandler(nullptr, where);
+    }
+}

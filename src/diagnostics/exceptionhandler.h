@@ -2,6 +2,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <opencv2/core.hpp>
 #include <string>
 
@@ -17,3 +18,6 @@ AlgoResult ExceptionHandler(const cv::Exception& exception, const char* where) n
 /// The text of the two reports.
 std::string DescribeException(const std::exception* exception, const char* where);
 std::string DescribeException(const cv::Exception& exception, const char* where);
+
+/// An exception barrier: the result of `operation`, or the handler's code for what it throws.
+AlgoResult CatchExceptions(const char* where, const std::function<AlgoResult()>& operation);
