@@ -1,0 +1,105 @@
+// The margins and the matching that all searches of RefPatchAreaMask use, and the searches for one scale and one angle.
+
+#include "alignment/refpatchareamask.h"
+#include "alignment/resizeimage.h"
+#include "diagnostics/logscope.h"
+#include "geometry/parameters.h"
+#include "imaging/utilfuncs.h"
+
+namespace {
+
+void AddMargin(cv::Mat& image, int margin, const char* name) {
+    Log_printf_("%s size(org): cols=%d rows=%d\n", name, image.cols, image.rows);
+    AddMarginToImage(image, margin, margin, CalcTopBandMeanLevel(image));
+    Log_printf_("%s size(+margin): cols=%d rows=%d\n", name, image.cols, image.rows);
+}
+
+void DeleteMargin(cv::Mat& image, int margin) {
+    image = image(cv::Rect(margin, margin, image.cols - 2 * margin, image.rows - 2 * margin));
+}
+
+}  // namespace
+
+/// The reference gets room to turn in; the scan also gets room for a sheet that is wider than the sensor.
+void RefPatchAreaMask::AddMarginToCisAndRefImages() {
+    constexpr const char* kName = "RefPatchAreaMask::AddMarginToCisAndRefImages";
+    constexpr double kSkewMax = 3;        // degrees
+    constexpr double kSheetWidth = 329;   // mm, A3+
+    constexpr double kSheetLength = 483;  // mm
+    Log_printf_("%s(extraCis:%d extraRef:%d) start\n", kName, 0, 0);
+
+    const double swing = std::sin(ToRadians(kSkewMax)) * kSheetLength * kPixelsPerMm;
+    addDotsCis_ = RoundHalfAwayToInt(kSheetWidth * kPixelsPerMm - int{ZR5_CIS_WIDTH} + swing);
+    addDotsRef_ = RoundHalfAwayToInt(swing);
+    Log_printf_("addDotsCis_:%d addDotsRef_:%d\n", addDotsCis_, addDotsRef_);
+    AddMargin(cisImage_, addDotsCis_, "cisImage_");
+    AddMargin(refChartImage_, addDotsRef_, "refChartImage_");
+    Log_printf_("%s -> OK\n", kName);
+}
+
+void RefPatchAreaMask::DeleteMarginToCisAndRefImages() {
+    const ResultScope scope("RefPatchAreaMask::DeleteMarginToCisAndRefImages");
+    DeleteMargin(cisImage_, addDotsCis_);
+    DeleteMargin(refChartImage_, addDotsRef_);
+    addDotsCis_ = addDotsRef_ = 0;
+    scope.ReturnOk(true);
+}
+
+/// A grid of patches fits almost as well one patch further on, so the place that the paper's corner suggests is
+/// favoured when the paper can be trusted.
+std::optional<ScoreMap> RefPatchAreaMask::MatchNearPaper(const SearchImage& image, const cv::Mat& templ,
+                                                         const cv::Point& guessedLeftTop) const {
+    constexpr float kPeakGain = 1.1F;
+    std::optional<ScoreMap> scores = ExecTemplateMatching(image, templ);
+    if (scores && nChartExtractedStatus_ == EXT_PAPER_SUCCESS) {
+        WeightedToTMResult(*scores, kPeakGain, minPatchSize_, guessedLeftTop);
+    }
+    return scores;
+}
+
+Trial RefPatchAreaMask::MatchTrial(const SearchImage& image, const cv::Mat& templ,
+                                   const cv::Point& guessedLeftTop) const {
+    std::optional<ScoreMap> scores = MatchNearPaper(image, templ, guessedLeftTop);
+    if (!scores) return std::nullopt;
+    return FindMaxLocSubPixel(*scores);
+}
+
+std::optional<RefPatchAreaMask::SizeMatch> RefPatchAreaMask::SizeAlignRefToCisByTM(const TMAlignParam& param,
+                                                                                   const cv::Rect& window,
+                                                                                   const SearchGrid& scales) const {
+    const ResultScope scope("RefPatchAreaMask::SizeAlignRefToCisByTM");
+    Log_assertionFailed_("false");
+    const cv::Rect visible = ClipToImage(window, param.cisImage);
+    const SearchImage image(param.cisImage(visible));
+    const cv::Point paperCorner = ScalePoint(CisPaperCorner() + param.cisOffset - visible.tl(), param.scale);
+    const cv::Point refOrigin = RotatePointAroundCenter(ScalePoint(param.refOrigin, param.scale), param.rotation);
+
+    const std::vector<Trial> trials = RunTrials(scales.Count(), [&](int id) {
+        const double scale = scales.At(id);
+        return MatchTrial(image, ResizeImage(param.refImage, scale), paperCorner - ScalePoint(refOrigin, scale));
+    });
+    const std::optional<int> best = FindBestTrial(trials);
+    if (!best) Log_checkpoint_();
+    if (!scope.ReturnOk(best.has_value())) return std::nullopt;
+    return SizeMatch{scales.At(*best), trials[*best]->location + visible.tl()};
+}
+
+std::optional<RotationParam> RefPatchAreaMask::SearchAngleByTM(const TMAlignParam& param) const {
+    constexpr int kReduction = 2;
+    constexpr double kReduce = 1.0 / kReduction;
+    Log_assertionFailed_("false");
+    const SearchGrid angles = {.middle = param.rotation.rotAngle, .range = 0.3, .step = 0.05};
+    const SearchImage image(ResizeImage(param.cisImage, kReduce));
+    const cv::Mat templ = ResizeImage(param.refImage, kReduce);
+    const uint8_t background = CalcTopBandMeanLevel(param.refImage);
+    const cv::Point paperCorner = ScalePoint(CisPaperCorner() + param.cisOffset, param.scale * kReduce);
+    const cv::Point refOrigin = ScalePoint(param.refOrigin, param.scale * kReduce);
+
+    const std::optional<int> best = FindBestTrial(RunTrials(angles.Count(), [&](int id) {
+        const RotationParam rotation = {angles.At(id), CentreOf(templ)};
+        return MatchTrial(image, RotateTemplate(templ, rotation, background),
+                          paperCorner - RotatePointAroundCenter(refOrigin, rotation));
+    }));
+    if (!best) return std::nullopt;
+    return RotationParam{angles.At(*best), CentreOf(templ) * kReduction};
+}
