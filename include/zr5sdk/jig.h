@@ -2,6 +2,7 @@
 #ifndef ZR5SDK_JIG_H
 #define ZR5SDK_JIG_H
 
+#include "zr5sdk/jigtypes.h"
 #include "zr5sdk/types.h"
 
 /// Writes the library's major, minor and build number. Returns 7055 when `version` is null.
