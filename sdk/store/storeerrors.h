@@ -1,0 +1,25 @@
+// The errors of the data store.
+#pragma once
+
+#include "protocol/errorcode.h"
+
+// The whole image.
+constexpr ErrorCode kErrImageBufferTooSmall = 6001;
+constexpr ErrorCode kErrImageEmpty = 6002;
+constexpr ErrorCode kErrLineOutOfRange = 6004;
+constexpr ErrorCode kErrImageOverflow = 6018;
+
+// A section of it.
+constexpr ErrorCode kErrSectionOverflow = 6007;
+constexpr ErrorCode kErrSectionEmpty = 6008;
+constexpr ErrorCode kErrSectionBufferTooSmall = 6009;
+constexpr ErrorCode kErrSectionStartMissing = 6010;
+constexpr ErrorCode kErrSectionEndMissing = 6011;
+constexpr ErrorCode kErrSectionOutOfRange = 6017;
+
+// Measured data.
+constexpr ErrorCode kErrNoSuchReading = 6005;
+constexpr ErrorCode kErrTooManyReadings = 6013;
+constexpr ErrorCode kErrReadingNotRequested = 6014;
+constexpr ErrorCode kErrNoSuchMeasuredPatch = 6015;
+constexpr ErrorCode kErrPatchNotMeasured = 6016;
