@@ -1,0 +1,44 @@
+// The exchanges with the base unit, which are the same over every channel.
+#pragma once
+
+#include <mutex>
+#include <optional>
+
+#include "link/creceivethread.h"
+#include "link/fragmentstream.h"
+#include "link/icommunication.h"
+#include "link/replyledger.h"
+#include "store/cbuffer.h"
+
+/// A transport but for its Open.
+class CCommunication : public ICommunication {
+public:
+    ~CCommunication() override { Close(); }
+
+    void Close() final;
+    bool IsOpen() const final { return m_stream && !m_stream->IsClosed(); }
+    ErrorCode Receive(Message& message) final;
+    ErrorCode Send(Bytes message) final;
+    ErrorCode SendCommand(IBaseCommand& command, Await await = Await::Reply,
+                          std::chrono::milliseconds timeout = kReplyTimeout) final;
+    ErrorCode SendDisplayImage(PanelRequest request, const ZR5_DisplayImage& panel) final;
+
+protected:
+    CCommunication(CBuffer& buffer, const TransportTraits& traits) : m_buffer(buffer), m_traits(traits) {}
+
+    /// Starts to receive from a channel that has just been opened.
+    ErrorCode Attach(std::unique_ptr<platform::Channel> channel);
+
+private:
+    ErrorCode SendRequest(const IBaseCommand& command);
+
+    /// Empty when the time ran out.
+    std::vector<Message> AwaitReplies(std::chrono::milliseconds timeout);
+
+    CBuffer& m_buffer;
+    TransportTraits m_traits;
+    std::optional<FragmentStream> m_stream;
+    std::mutex m_mutex;  // held for a whole exchange; guards m_ledger and the sending half of m_stream
+    ReplyLedger m_ledger;
+    CReceiveThread m_receiveThread{*this, m_buffer};
+};

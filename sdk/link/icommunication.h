@@ -1,0 +1,47 @@
+// The transport to the base unit.
+#pragma once
+
+#include <chrono>
+
+#include "protocol/basecommand.h"
+#include "protocol/systemcommands.h"
+
+constexpr size_t kMaxMessageSize = 65535;
+constexpr size_t kMaxRequestSize = 8192;
+
+/// The port of a unit on the network, for the connection and for the discovery.
+constexpr uint16_t kInstrumentPort = 49152;
+
+/// The step in which the library looks for a reply or a change of status.
+constexpr std::chrono::milliseconds kPollingStep{100};
+constexpr std::chrono::milliseconds kReplyTimeout{30'000};
+
+enum class Await { Reply, Nothing };
+
+/// Opened once. Any thread may then send commands and close it; exchanges take turns.
+class ICommunication {
+public:
+    virtual ~ICommunication() = default;
+
+    /// Opens the channel and starts the thread that files whatever arrives in the data store.
+    virtual ErrorCode Open() = 0;
+
+    /// Also ends an exchange that is waiting, as if its time had run out.
+    virtual void Close() = 0;
+
+    /// False before Open, after Close, and once the unit has hung up or been unplugged.
+    virtual bool IsOpen() const = 0;
+
+    /// Blocks until one whole message has arrived. For the receive thread alone.
+    virtual ErrorCode Receive(Message& message) = 0;
+
+    /// Writes one whole message. Only an exchange that has its turn may call it.
+    virtual ErrorCode Send(Bytes message) = 0;
+
+    /// Sends the command's request and hands it the reply. What the unit made of it is the command's GetResult.
+    virtual ErrorCode SendCommand(IBaseCommand& command, Await await = Await::Reply,
+                                  std::chrono::milliseconds timeout = kReplyTimeout) = 0;
+
+    /// Sends the texts and the kPanelImageSize bytes of the picture. Fails when the unit refuses any block.
+    virtual ErrorCode SendDisplayImage(PanelRequest request, const ZR5_DisplayImage& panel) = 0;
+};
