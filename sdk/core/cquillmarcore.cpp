@@ -1,0 +1,118 @@
+// The core's life and its connection.
+
+#include "core/cquillmarcore.h"
+
+#include <utility>
+
+#include "colorimetry/tinctra.h"
+#include "diagnostics/sdklog.h"
+#include "link/ccommunicationsocket.h"
+#include "link/ccommunicationusb.h"
+
+namespace {
+
+std::shared_ptr<ICommunication> MakeTransport(uint32_t kind, const std::string& address, CBuffer& buffer) {
+    if (kind == ZR5_DEVICE_USB) return std::make_shared<CCommunicationUSB>(address, buffer);
+    return std::make_shared<CCommunicationSocket>(address, buffer);
+}
+
+template <typename Pointer>
+Pointer TakeOut(Pointer& pointer, std::mutex& guard) {
+    const std::scoped_lock lock(guard);
+    return std::exchange(pointer, nullptr);
+}
+
+}  // namespace
+
+CQuillmarCore::CQuillmarCore() {
+    OpenLog();
+    _LoadIlluminantTable();
+    m_pBuffer = std::make_unique<CBuffer>();
+}
+
+CQuillmarCore::~CQuillmarCore() {
+    SDKLOG_memoryInfo("CQuillmarCore destructor start");
+    DeleteLifeThread();
+    SDKLOG_memoryInfo("after delete m_pLifeThread");
+    DeleteTransport();
+    SDKLOG_memoryInfo("after delete m_pCommunication");
+    m_pBuffer.reset();
+    SDKLOG_memoryInfo("after delete m_pBuffer");
+    SDKLOG_memoryInfo("CQuillmarCore destructor end");
+    SDKLOG_close_();
+}
+
+bool CQuillmarCore::OpenLog(SourceLocation where) {
+    return SDKLOG_open_([this] { LogSystemInfo(); }, where);
+}
+
+ErrorCode CQuillmarCore::Connect(uint32_t kind, const std::string& address, LifePolling polling) {
+    constexpr const char* kName = "CQuillmarCore::Connect";
+    SDKLOG_printf("%s {\n", kName);
+    const ErrorCode result = OpenTransport(kind, address, polling);
+    if (result == kOk && SDKLOG_isOpen()) LogSystemInfo();
+    SDKLOG_printf("} %s -> %d\n", kName, result);
+    return result;
+}
+
+ErrorCode CQuillmarCore::OpenTransport(uint32_t kind, const std::string& address, LifePolling polling) {
+    if (address.empty()) return kErrEmptyAddress;
+    if (kind != ZR5_DEVICE_NETWORK && kind != ZR5_DEVICE_USB) return kErrUnknownDeviceKind;
+    DeleteLifeThread();
+    DeleteTransport();
+
+    std::shared_ptr<ICommunication> transport = MakeTransport(kind, address, *m_pBuffer);
+    const ErrorCode result = transport->Open();
+    if (result == kOk) {
+        const std::scoped_lock lock(m_linkMutex);
+        m_pLifeThread = std::make_unique<CLifeThread>(*transport);
+        m_pCommunication = std::move(transport);
+        m_pLifeThread->SetPolling(polling);
+        m_pLifeThread->Start();
+    }
+    return result;
+}
+
+ErrorCode CQuillmarCore::Disconnect() {
+    DeleteLifeThread();
+    const ErrorCode result = DeleteTransport() ? kOk : not_connected::kDisconnect;
+    SDKLOG_printf("%s -> %d\n", "CQuillmarCore::Disconnect", result);
+    return result;
+}
+
+void CQuillmarCore::DeleteLifeThread() {
+    if (const auto lifeThread = TakeOut(m_pLifeThread, m_linkMutex)) lifeThread->Stop();
+}
+
+bool CQuillmarCore::DeleteTransport() {
+    const auto transport = TakeOut(m_pCommunication, m_linkMutex);
+    if (transport) transport->Close();
+    return transport != nullptr;
+}
+
+std::shared_ptr<ICommunication> CQuillmarCore::Transport() const {
+    const std::scoped_lock lock(m_linkMutex);
+    return m_pCommunication;
+}
+
+bool CQuillmarCore::IsAlive() const {
+    const std::scoped_lock lock(m_linkMutex);
+    return m_pLifeThread && m_pLifeThread->IsAlive();
+}
+
+bool CQuillmarCore::IsChannelOpen() const {
+    const auto transport = Transport();
+    return transport && transport->IsOpen();
+}
+
+void CQuillmarCore::SetLifePolling(LifePolling polling) {
+    const std::scoped_lock lock(m_linkMutex);
+    if (m_pLifeThread) m_pLifeThread->SetPolling(polling);
+}
+
+ErrorCode CQuillmarCore::Exchange(CBaseCommand& command, ErrorCode notConnected, std::chrono::milliseconds timeout) {
+    const auto transport = Transport();
+    if (!transport) return notConnected;
+    if (const ErrorCode error = transport->SendCommand(command, Await::Reply, timeout)) return error;
+    return command.GetResult();
+}

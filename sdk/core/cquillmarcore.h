@@ -1,0 +1,243 @@
+// The core of the instrument side: it owns the connection to the base unit, the data store and the SDK log, and has
+// one operation for each command. The operations are grouped by subject, and each subject has its source file.
+//
+// A device operation blocks for its exchange, 30 s at most, and may be called from any thread. Without a connection it
+// returns its own code from coreerrors.h. After a failure its outputs are as they were, unless it says otherwise.
+#pragma once
+
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <opencv2/core.hpp>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/coreerrors.h"
+#include "core/statusnames.h"
+#include "diagnostics/algoresult.h"
+#include "diagnostics/sourcelocation.h"
+#include "link/clifethread.h"
+#include "link/icommunication.h"
+#include "protocol/mechanismcommands.h"
+#include "protocol/sensorcommands.h"
+#include "protocol/systemcommands.h"
+#include "store/cbuffer.h"
+
+enum class ConnectionRole : uint32_t { Application = 0, Factory = 1 };
+
+/// Whether PollingStatus waits while a state lasts, or until it comes.
+enum class MechaWait : uint32_t { While = 0, Until = 1 };
+
+/// What NoticeProgramCodeExec returns after any block but the last.
+constexpr ErrorCode kMoreProgramBlocks = 1;
+
+/// As the system error number of a pre-measurement error: whatever errno holds.
+constexpr int kCurrentErrno = -1;
+
+/// Writes the record to the SDK log.
+void DumpSystemInfo(const ZR5_SystemInfo& info);
+
+class CQuillmarCore {
+public:
+    // ---- Life and connection (cquillmarcore.cpp) ----
+
+    /// Opens the SDK log when the working directory has a debug folder.
+    CQuillmarCore();
+    CQuillmarCore(const CQuillmarCore&) = delete;
+    CQuillmarCore& operator=(const CQuillmarCore&) = delete;
+    ~CQuillmarCore();
+
+    /// Opens the SDK log with the instrument's identity in its header, or enters the open one once more.
+    bool OpenLog(SourceLocation where = {});
+
+    CBuffer& Buffer() const { return *m_pBuffer; }
+
+    /// `kind` is a ZR5_DeviceKind, and `address` a host or a port name. An earlier connection is closed first.
+    ErrorCode Connect(uint32_t kind, const std::string& address, LifePolling polling);
+
+    /// An operation that another thread has under way fails as if its time had run out.
+    ErrorCode Disconnect();
+
+    bool IsConnected() const { return Transport() != nullptr; }
+
+    /// Connected, and no keep-alive has failed.
+    bool IsAlive() const;
+
+    /// Connected, and the unit has not hung up or been unplugged. This is known even while the keep-alive is off.
+    bool IsChannelOpen() const;
+
+    /// Switches the keep-alive; without a connection it does nothing.
+    void SetLifePolling(LifePolling polling);
+
+    // ---- The instrument's identity (systeminfo.cpp) ----
+
+    /// Fills in what it can learn, and returns the result of asking the sensor head.
+    ErrorCode GetSystemInfo(ZR5_SystemInfo& info);
+
+    // ---- Exceptions and the pre-measurement error (errorstate.cpp) ----
+
+    /// Reports an exception caught in the operation `where`; null stands for one of no known type.
+    static void ExceptionHandler(const std::exception* exception, const char* where) noexcept;
+    static void ExceptionHandler(const cv::Exception& exception, const char* where) noexcept;
+
+    /// Keeps the first failure since the last clearing. A `code` that names no kind of its own, such as FAILURE, is
+    /// kept as `defaultKind`; SUCCESS is only logged.
+    void SetPremeasurementError(AlgoResult code, ZR5_PremeasureError defaultKind, int sysErrorNo = kCurrentErrno,
+                                const char* text = nullptr, SourceLocation where = {});
+    void ClearPremeasurementError(SourceLocation where = {});
+
+    /// Logs and returns the error. The text stays valid until the error is next cleared or set.
+    ZR5_PremeasureError GetPremeasurementError(int32_t* pSysErrorNo = nullptr,
+                                               const char** pErrorString = nullptr) const;
+
+    /// The same without a log line.
+    ZR5_PremeasureError PremeasureErrorCode() const;
+
+    // ---- The base unit's settings, jobs, panel and memory (baseunit.cpp) ----
+
+    ErrorCode GetInformation(JIG_Information& information);
+    ErrorCode AccessFactoryData(JIG_FactoryData& data, AccessMode mode);
+    ErrorCode AccessNetworkSetting(JIG_NetworkSetting& network, AccessMode mode);
+    ErrorCode SetApplicationID(std::string_view applicationId, ConnectionRole role);
+    ErrorCode SetJobList(JIG_JobRequest& job);
+
+    /// Every request but MessageOnly sends the kPanelImageSize bytes at `panel.pImage`.
+    ErrorCode DisplayImage(PanelRequest request, const ZR5_DisplayImage& panel);
+
+    /// `value` may be null. Start empties the stored CIS lines.
+    ErrorCode SpeedRate(SpeedRateMode mode, uint32_t* value);
+    ErrorCode LockDevice(LockMode mode);
+
+    /// Only Set reads `date`.
+    ErrorCode FirstStartupDate(StartupDateMode mode, uint32_t date = 0);
+    ErrorCode GetBaseUnitLog(uint32_t kind, JIG_BaseUnitLog& log);
+    ErrorCode ReadMemory(JIG_Memory& memory);
+    ErrorCode WriteMemory(const JIG_Memory& memory);
+
+    /// When the unit refuses, both parameters become 0.
+    ErrorCode ControlIOPort(JIG_IOPort& port);
+    ErrorCode SetRepresentativeVersion(uint32_t value1, uint32_t value2);
+    ErrorCode InitializeFileSystem();
+    ErrorCode InitializeMeasurementSheets();
+
+    // ---- The base unit's program (programdownload.cpp). All of these leave the keep-alive off. ----
+
+    ErrorCode UpdateProgram(ProgramMode mode, uint32_t parameter = 0);
+
+    /// Sends a whole program.
+    ErrorCode NoticeProgramCode(Bytes program);
+
+    /// Prepares to send a program of `size` bytes a block at a time.
+    ErrorCode NoticeProgramCodeInit(size_t size);
+
+    /// Sends the next block. Returns kMoreProgramBlocks, kOk after the last, or an error, after which the next call
+    /// sends the same block again.
+    ErrorCode NoticeProgramCodeExec(Bytes program);
+
+    // ---- Carriage, sheet and CIS (mechanism.cpp). A movement goes on after its operation has returned. ----
+
+    ErrorCode GoHomeSensor();
+    ErrorCode ControlSheet(uint32_t mode);
+    ErrorCode MovePositionPixel(const JIG_PixelMove& move);
+    ErrorCode DrivePulse(const JIG_PulseDrive& drive);
+    ErrorCode GetPostion(JIG_Position& position);
+
+    /// Empties the stored CIS lines; the new ones arrive while the unit is Capturing. Writes its own opening and
+    /// closing lines to the image library's log.
+    ErrorCode StartCapture(const JIG_Capture& capture);
+
+    /// Empties the stored CIS lines.
+    ErrorCode StartPositionCalibration(const JIG_PositionCalibration& calibration);
+    ErrorCode GetWhiteReference(JIG_WhiteReference& white);
+    ErrorCode GetDirtData(JIG_DirtData& dirt);
+
+    /// Watches `mecha` in steps of 100 ms. Fails at the `limit`, or as soon as the keep-alive has.
+    ErrorCode PollingStatus(Mecha expected, MechaWait wait, std::chrono::seconds limit);
+
+    // ---- Line measurement (linemeasurement.cpp) ----
+
+    /// Points that are too close in x for one run are sent as several, each after the one before has ended. The record
+    /// is left describing the last run sent.
+    ErrorCode StartLineMeasurement(JIG_LineMeasurement& line);
+    ErrorCode StopLineMeasurement();
+
+    // ---- The sensor head (sensorhead.cpp). `result` receives the head's own result byte, 0 for success. ----
+
+    ErrorCode Sensor_GetStatus(uint8_t& result, JIG_SensorStatus& status,
+                               std::chrono::milliseconds timeout = kReplyTimeout);
+    ErrorCode Sensor_DoCalibration(uint8_t& result, uint8_t kind);
+    ErrorCode Sensor_StartMeasure(uint8_t& result, uint8_t kind, uint16_t parameter,
+                                  std::chrono::milliseconds timeout = kReplyTimeout);
+
+    /// The request receives the count even when its buffer is too small for it.
+    ErrorCode Sensor_PositionCalibration(uint8_t& result, JIG_SensorPositionCalibration& request);
+
+    /// `record` receives up to ZR5_RECORD_LENGTH values; it may be empty.
+    ErrorCode Sensor_GetMeasureData(uint8_t& result, std::span<float> record,
+                                    std::chrono::milliseconds timeout = kReplyTimeout);
+    ErrorCode Sensor_GetRawData(uint8_t& result, const JIG_SensorRawData& request);
+    ErrorCode Sensor_GetLogData(uint8_t& result, const JIG_SensorLogData& request);
+
+    /// Stops at the first block whose result is not 0.
+    ErrorCode Sensor_UpdateProgram(uint8_t& result, Bytes program);
+    ErrorCode Sensor_GetUniqueValue(uint8_t& result, JIG_SensorUniqueValue& unique);
+
+    // For a mode that the head does not have, these three send nothing and succeed.
+    ErrorCode Sensor_FactoryData(uint8_t& result, JIG_SensorFactoryData& data, AccessMode mode);
+
+    /// From its lowest byte up, `date` is BCD: century, year, month, day.
+    ErrorCode Sensor_ControlFirstMeasurementDay(uint8_t& result, uint32_t date, FirstDayMode mode);
+
+    /// Read fills JIG_SUPPORT_DATA_SIZE bytes of `text`, Write sends it up to its terminator, Delete takes null.
+    ErrorCode Sensor_SupportData(uint8_t& result, char* text, SupportDataMode mode);
+
+private:
+    struct PremeasurementError {
+        ZR5_PremeasureError kind = PREMEASURE_OK;
+        int sysErrorNo = 0;
+        std::string text;
+    };
+
+    /// Null without a connection. It stays usable for its holder when another thread disconnects.
+    std::shared_ptr<ICommunication> Transport() const;
+    ErrorCode OpenTransport(uint32_t kind, const std::string& address, LifePolling polling);
+    void DeleteLifeThread();
+    bool DeleteTransport();
+    void LogSystemInfo();
+
+    /// One exchange; returns the first failure of the transport, the reply and the unit.
+    ErrorCode Exchange(CBaseCommand& command, ErrorCode notConnected,
+                       std::chrono::milliseconds timeout = kReplyTimeout);
+    ErrorCode Exchange(CBaseCommand&& command, ErrorCode notConnected) { return Exchange(command, notConnected); }
+
+    /// An exchange whose reply data go to `output`.
+    template <typename Command, typename Output>
+    ErrorCode Query(Command command, ErrorCode notConnected, Output& output) {
+        const ErrorCode error = Exchange(command, notConnected);
+        if (error == kOk) command.GetReplyData(output);
+        return error;
+    }
+
+    ErrorCode SensorExchange(ISensorCommand& command, const SensorErrors& errors, uint8_t& result,
+                             std::chrono::milliseconds timeout = kReplyTimeout);
+    ErrorCode ReadFurtherCalibrationPages(uint8_t& result, size_t count, std::span<uint32_t> samples);
+
+    ErrorCode MeasureInRuns(JIG_LineMeasurement& line);
+    ErrorCode ExecLineMeasurement(JIG_LineMeasurement& line, std::span<JIG_LinePoint> points);
+
+    std::unique_ptr<CBuffer> m_pBuffer;
+
+    mutable std::mutex m_linkMutex;  // guards the two pointers, not what they point to
+    std::shared_ptr<ICommunication> m_pCommunication;
+    std::unique_ptr<CLifeThread> m_pLifeThread;
+
+    mutable std::mutex m_errorMutex;  // guards m_premeasurementError
+    PremeasurementError m_premeasurementError;
+
+    // One line measurement and one download run at a time.
+    JIG_LinePoint m_lastLinePoint{};
+    size_t m_programBlockCount = 0;
+    size_t m_programBlockIndex = 0;
+};
