@@ -24,6 +24,8 @@ struct Bounds {
     int Height() const { return bottom - top + 1; }
     cv::Rect Rect() const { return {left, top, Width(), Height()}; }
 
+    Bounds GrownBy(int margin) const { return {left - margin, top - margin, right + margin, bottom + margin}; }
+
     /// What the two have in common; empty when they do not meet.
     Bounds ClippedTo(const Bounds& other) const {
         return {std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
@@ -39,7 +41,7 @@ inline Bounds Transposed(const Bounds& bounds) { return {bounds.top, bounds.left
 /// The smallest rectangle around both.
 Bounds Union(const Bounds& a, const Bounds& b);
 
-inline bool IsRectInverted(const Bounds& bounds) { return bounds.left > bounds.right || bounds.top > bounds.bottom; }
+inline bool IsRectInverted(const Bounds& bounds) { return bounds.IsEmpty(); }
 
 /// Both ends belong to the range.
 template <typename Number>
