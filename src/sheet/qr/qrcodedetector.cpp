@@ -13,9 +13,6 @@ namespace {
 constexpr const char* kName = "QRCodeDetector::DetectQRCode";
 constexpr const char* kFailed = "QR detection failed: ";
 
-/// The smallest symbol: 21 modules of 3 pixels.
-constexpr unsigned kMinQRLines = 63;
-
 /// Pixels by which the columns are scanned beyond the rows that have edges.
 constexpr int kColumnOverscan = 10;
 
@@ -30,7 +27,7 @@ char EdgeLetter(Axis axis) { return axis == Axis::X ? 'V' : 'H'; }
 
 std::optional<QRCellGrid> FindGrid(const QRScanLines& scan, Axis axis, float cellSizeTolerance) {
     std::optional<QRCellGrid> grid;
-    if (scan.lists.size() >= kMinQRLines) {
+    if (std::ssize(scan.lists) >= kMinQRLines) {
         grid = DetectCellGrid(scan, cellSizeTolerance);
     } else {
         Log_printf_("%sedgeLists%c_.size() < kMinQRLines(=%u).\n", kFailed, EdgeLetter(axis), kMinQRLines);

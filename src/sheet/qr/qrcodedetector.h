@@ -9,6 +9,9 @@
 #include "sheet/qr/qrcells.h"
 #include "sheet/qr/qrparameters.h"
 
+/// The side of the smallest symbol: 21 modules of 3 pixels.
+constexpr int kMinQRLines = 63;
+
 class QRCodeDetector {
 public:
     /// The pixels of `candidate` are only read. `areaId` names it in the log.
