@@ -18,6 +18,7 @@ struct Colour {
 
 constexpr Colour kColourWhite{255, 255, 255};
 constexpr Colour kColourBlue{255, 0, 0};
+constexpr Colour kColourRed{0, 0, 255};
 constexpr Colour kColourOrange{0, 128, 255};
 constexpr Colour kColourMarkerRed{0, 0, 200};
 

@@ -32,11 +32,13 @@ int HeadPath::AxisDistanceTo(const PatchInfo& patch) const {
     return std::max(std::abs(offset.x), std::abs(offset.y));
 }
 
+void HeadPath::PlaceOn(const PatchInfo& patch) { headPosition_ = RoundPoint(patch.centre); }
+
 void HeadPath::Sweep(std::span<PatchInfo*> rail, RailDirection direction, const MeasurementSequencerParams& limits) {
     OrderAndMark(rail, direction);
     for (const PatchInfo* patch : rail) {
         pathLength_ += cv::norm(OffsetTo(*patch));
-        headPosition_ = RoundPoint(patch->centre);
+        PlaceOn(*patch);
     }
     if (direction == RailDirection::Rightward) return;
 

@@ -25,6 +25,9 @@ public:
     /// The longer of the two axes' travels to `patch`, which is what takes the time.
     int AxisDistanceTo(const PatchInfo& patch) const;
 
+    /// Puts the head on the centre of `patch` without counting the way there.
+    void PlaceOn(const PatchInfo& patch);
+
     /// Moves the head over one rail line of at least one patch, given from left to right. Leaves `rail` in measuring
     /// order, and replaces the direction, end and calibration marks of its patches.
     void Sweep(std::span<PatchInfo*> rail, RailDirection direction, const MeasurementSequencerParams& limits);

@@ -13,6 +13,12 @@
 /// Patches in measuring order. They belong to the patch lists that were sequenced.
 using PatchSequence = std::vector<PatchInfo*>;
 
+/// How a sequence becomes measurement points.
+enum class Sampling {
+    Centres,      ///< One point a patch, with the marks that the sequencer gave it.
+    Multisample,  ///< One point a sample, with marks for the passes that the head then needs.
+};
+
 class MeasurementSequencer {
 public:
     /// Plans the sequence and replaces the flags of every valid patch by its marks. THERE_IS_NO_DATA when `lists` have
