@@ -10,6 +10,7 @@
 #include <memory>
 #include <opencv2/core.hpp>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "chart/chartimagelist.h"
@@ -17,9 +18,12 @@
 #include "geometry/chartpaper.h"
 #include "geometry/patchlist.h"
 #include "imaging/arealabeling.h"
+#include "sheet/densitymatcher.h"
 #include "sheet/exceptionbarrier.h"
 #include "sheet/imagesegmentation.h"
+#include "sheet/localimage/localimageprocessing.h"
 #include "sheet/measurementsequencer.h"
+#include "sheet/qr/qrcodesearch.h"
 #include "sheet/sheettransforms.h"
 
 /// The bit of an extractor's mode that has thin spikes cut off the printed areas before they are labelled.
@@ -37,6 +41,15 @@ struct IntakeOptions {
 struct ChartMatrix {
     int cols = 0;
     int rows = 0;
+};
+
+/// The picture of the paper: 8-bit grey, in rows without gaps. What could not be worked out is zero.
+struct ChartPaperImageInfo {
+    AlgoResult result = AlgoResult::FAILURE;
+    cv::Size size = {};
+    Bounds box = {};  ///< What it shows of the whole image.
+
+    uint32_t ByteCount() const { return size.area(); }
 };
 
 class PatchPosExtractor {
@@ -125,6 +138,58 @@ public:
     const PatchSequence* OptimizeSequence(const std::optional<MeasurementSequencerParams>& limits = std::nullopt);
     const PatchSequence& Sequence() const { return sequencer_.Sequence(); }
 
+    // The caller's own patches: sheet/hostpatchlists.cpp
+
+    /// Takes `lists` in place of a detection: gives each a standard chart, flags marginal patches and overlapping
+    /// areas, and plans the sequence. Runs PreProcess unless there are transforms. THERE_IS_NO_DATA without a list;
+    /// TM_MISMATCH, and no sequence, for an area outside the whole image or after an exception. Barrier.
+    AlgoResult SetWholePatchLists(const PatchLists& lists);
+
+    // Trust: sheet/confidenceevaluation.cpp
+
+    /// Both replace `flags`: by the findings about the lists alone, or also against `definition`. THERE_IS_NO_DATA
+    /// without a list.
+    AlgoResult EvaluateConfidence(ConfidenceFlags& flags);
+    AlgoResult EvaluateConfidence(ConfidenceFlags& flags, const ZR5_ChartCoordinate& definition);
+
+    /// Tells from the expected grey levels of each defined area how the sheet was fed, and which of `cisLists` is that
+    /// area. The results are those of DensityMatcher::Match.
+    DensityMatch EvaluateConfidenceCombine(const ZR5_ChartCoordinate& definition,
+                                           std::span<const DensityGrid> referenceDensities,
+                                           const PatchLists& cisLists) const;
+
+    // The picture of the paper: sheet/chartpaperimage.cpp
+
+    /// The size of the upright paper at `scale`. Besides the results of PreProcess, which it runs: INVALID_PARAMETER
+    /// for a scale outside (0, 1], CIS_IMAGE_NOT_SET when the paper is not in the image.
+    ChartPaperImageInfo GetChartPaperImageSize(double scale);
+
+    /// Also writes the picture to `buffer`. BUFFER_TOO_SMALL, with the size that is needed; INVALID_PARAMETER for a
+    /// null buffer, or a scale at which no pixel is left.
+    ChartPaperImageInfo GetChartPaperImage(std::span<uint8_t> buffer, double scale);
+
+    // The QR code: sheet/qrlocation.cpp
+
+    /// Finds the next thing on the sheet that looks like a QR code; call it again when that cannot be decoded. Only the
+    /// first call reads `tables`, and it comes before PreProcess and the detection. QRCODE_NOT_FOUND when nothing is
+    /// left, or a result of PreProcess. Barrier.
+    QRDetection DetectQRCode(const QRParamTables& tables);
+
+    /// Writes the cell image of the last detection, once, with `scale` pixels a module and in the format of the path's
+    /// extension. FILE_WRITE_ERROR; the result of a detection that failed; THERE_IS_NO_DATA when it is already saved.
+    AlgoResult SaveQRImage(const std::string& path, uint32_t scale);
+
+    // The measurement: sheet/bandcorrection.cpp
+
+    /// Compares a band that was captured again with the raw image, moves the patches in it to where they lie now, and
+    /// returns their measurement points. Each patch is handed out once, until the sequence is planned anew.
+    /// THERE_IS_NO_DATA for a band without pixels. Barrier.
+    BandPoints MeasureLocalImageMisalignment(const CapturedBand& band,
+                                             BandCorrection correction = BandCorrection::Apply);
+
+    /// Saves the tables of all bands, while the log is open. For the end of a measurement.
+    void WriteCsvLogs() const { localImageProcessing_.WriteCsvLogs(); }
+
 private:
     explicit PatchPosExtractor(uint32_t mode);
 
@@ -160,6 +225,12 @@ private:
     void AdmitPatchLists();
     void MoveInsidePaper(VQ::PatchList& list);
     bool CheckPatchAreaOverlap();
+    AlgoResult AdoptPatchLists(const PatchLists& lists);
+    bool AddChartFor(VQ::PatchList& list);
+
+    ChartPaperImageInfo MeasureChartPaperImage(double scale);
+    AlgoResult PrepareQRSearch(const QRParamTables& tables);
+    MeasuredSheet DescribeForMeasurement();
 
     /// What the raw image's file is named after.
     enum class RawImageKind { Raw, Edited, Fixed };
@@ -186,6 +257,10 @@ private:
     uint8_t resolutionMode_ = kResolutionSingle;
     MeasurementSequencer sequencer_;
     MeasurementSequencerParams sequencerParams_;
+    LocalImageProcessing localImageProcessing_;
+
+    std::optional<QRCodeSearch> qrSearch_;  ///< Nothing until the candidates have been found.
+    QRDetection lastQRDetection_;
 };
 
 /// The only way to make an extractor. `mode` is the caller's processing mode, of which only kModeNoiseReduction has an

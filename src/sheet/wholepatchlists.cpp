@@ -7,6 +7,7 @@
 #include "diagnostics/logscope.h"
 #include "geometry/rearrangepatchlist.h"
 #include "patchposextractor.h"
+#include "sheet/sequencedump.h"
 #include "sheet/sheetoverlay.h"
 #include "sheet/wholepatchlistslog.h"
 
@@ -134,5 +135,6 @@ bool PatchPosExtractor::CheckPatchAreaOverlap() {
 const PatchSequence* PatchPosExtractor::OptimizeSequence(const std::optional<MeasurementSequencerParams>& limits) {
     if (limits) sequencerParams_ = *limits;
     if (sequencer_.Optimize(patchLists_, sequencerParams_) != AlgoResult::SUCCESS) return nullptr;
+    if (Log_isOpen()) DumpWholeSequence(*this, Format("WholeSequence_%u", sequencerParams_.MaxCalibLeftwardRailCount));
     return &sequencer_.Sequence();
 }
