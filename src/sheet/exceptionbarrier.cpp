@@ -4,20 +4,14 @@
 #include "platform/process.h"
 
 AlgoResult ExceptionBarrier::Run(const char* where, const std::function<AlgoResult()>& body) {
-    AlgoResult result;
-    try {
-        result = body();
-    } catch (const cv::Exception& exception) {
-        result = ExceptionHandler(exception, where);
-        RecordException(&exception, exception.code);
-    } catch (const std::exception& exception) {
-        result = ExceptionHandler(&exception, where);
-        RecordException(&exception, 0);
-    } catch (...) {
-        result = ExceptionHandler(nullptr, where);
-        RecordException(nullptr, 0);
-    }
-    return result;
+    return CatchExceptions(where, [&] {
+        try {
+            return body();
+        } catch (...) {
+            RecordException();
+            throw;
+        }
+    });
 }
 
 void ExceptionBarrier::Clear() {
@@ -25,13 +19,17 @@ void ExceptionBarrier::Clear() {
     platform::ClearLastSystemError();
 }
 
-void ExceptionBarrier::RecordException(const std::exception* exception, int cvErrorCode) {
-    lastFailure_ = {{}, {}, cvErrorCode, platform::LastSystemError()};
-    if (exception == nullptr) return;
+void ExceptionBarrier::RecordException() {
+    lastFailure_ = {{}, {}, 0, platform::LastSystemError()};
     try {
-        lastFailure_.exceptionType = platform::TypeName(typeid(*exception));
-        lastFailure_.exceptionWhat = exception->what();
-    } catch (const std::bad_alloc&) {
-        // Out of memory, the record goes without its texts; the barrier must hold.
+        throw;
+    } catch (const std::exception& exception) {
+        if (const auto* cvException = dynamic_cast<const cv::Exception*>(&exception)) {
+            lastFailure_.cvErrorCode = cvException->code;
+        }
+        lastFailure_.exceptionType = platform::TypeName(typeid(exception));
+        lastFailure_.exceptionWhat = exception.what();
+    } catch (...) {
+        // An exception of no known type has nothing to tell.
     }
 }

@@ -25,7 +25,8 @@ public:
     void Clear();
 
 private:
-    void RecordException(const std::exception* exception, int cvErrorCode);
+    /// Records the exception that is being handled.
+    void RecordException();
 
     FailureRecord lastFailure_;
 };
