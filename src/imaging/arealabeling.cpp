@@ -4,7 +4,10 @@
 #include <opencv2/imgproc.hpp>
 
 #include "diagnostics/logscope.h"
+#include "geometry/rotation.h"
+#include "geometry/rounding.h"
 #include "imaging/labeling.h"
+#include "imaging/largeimage.h"
 #include "imaging/utilfuncs.h"
 
 namespace {
@@ -19,6 +22,29 @@ int EndOfRun(const int16_t* row, int x, int width) {
     return x;
 }
 
+/// The pixels of cv::resize with INTER_NEAREST, which is several times slower on 16-bit images.
+cv::Mat EnlargeLabels(const cv::Mat1s& labels, const cv::Size& size) {
+    const auto sourceIndices = [](int sourceCount, int count) {
+        const double step = 1 / (static_cast<double>(count) / sourceCount);
+        std::vector<int> indices(count);
+        for (int i = 0; i < count; ++i) indices[i] = std::min(Truncate(i * step), sourceCount - 1);
+        return indices;
+    };
+    const std::vector<int> columns = sourceIndices(labels.cols, size.width);
+    const std::vector<int> rows = sourceIndices(labels.rows, size.height);
+    cv::Mat1s enlarged = NewLargeImage(size, CV_16SC1);
+#pragma omp parallel for schedule(static)
+    for (int y = 0; y < size.height; ++y) {
+        std::ranges::transform(columns, enlarged[y], [row = labels[rows[y]]](int x) { return row[x]; });
+    }
+    return enlarged;
+}
+
+/// `rect` with `margin` pixels around it, as far as the image goes.
+cv::Rect GrowWithin(const cv::Rect& rect, int margin, const cv::Mat& image) {
+    return (rect - cv::Point(margin, margin) + cv::Size(2 * margin, 2 * margin)) & cv::Rect({}, image.size());
+}
+
 }  // namespace
 
 AlgoResult AreaLabeling::Exec(const cv::Mat& image, double reduceRatio) {
@@ -26,23 +52,43 @@ AlgoResult AreaLabeling::Exec(const cv::Mat& image, double reduceRatio) {
     const Stopwatch stopwatch;
     Log_printf_("%s(reduceRatio:%G) start\n", kName, reduceRatio);
 
-    cv::Mat reduced;
-    cv::resize(image, reduced, {}, reduceRatio, reduceRatio, cv::INTER_NEAREST);
     Clear();
-    AlgoResult result = AlgoResult::INVALID_INPUT_IMAGE;
-    if (const auto found = Labeling::Exec(reduced)) {
-        cv::resize(found->labels, labelMat_, image.size(), 0, 0, cv::INTER_NEAREST);
-        labelAreasNum_ = found->count;
-        result = CreateAreaList();
-    }
-
+    const AlgoResult result = FindAreas(image, reduceRatio);
     Log_printf_("%s(reduceRatio:%G) -> %s (elapsed: %G(s))\n", kName, reduceRatio, GetAlgoResultName(result),
                 stopwatch.Seconds());
     return result;
 }
 
-AlgoResult AreaLabeling::RotateImageAroundCenter(double angle, const cv::Point& centre) {
-    return RotateImage({&labelMat_, 0}, angle, centre, cv::INTER_NEAREST);
+AlgoResult AreaLabeling::FindAreas(const cv::Mat& image, double reduceRatio) {
+    const cv::Size reducedSize = cv::Size2d(image.size()) * reduceRatio;
+    if (reducedSize.empty()) return AlgoResult::DETECT_NO_DATA;
+    cv::Mat reduced = NewLargeImage(reducedSize, image.type());
+    cv::resize(image, reduced, {}, reduceRatio, reduceRatio, cv::INTER_NEAREST);
+
+    const auto found = Labeling::Exec(reduced);
+    if (!found) return AlgoResult::INVALID_INPUT_IMAGE;
+    labelMat_ = EnlargeLabels(found->labels, image.size());
+    labelAreasNum_ = found->count;
+    return CreateAreaList();
+}
+
+void AreaLabeling::RotateImageAroundCenter(double angle, const cv::Point& centre) {
+    // Most of the image is background, and stays so: only the part that holds areas is turned.
+    cv::Rect source;
+    for (const LabelArea& area : areaList_) source |= area.box;
+    if (source.empty() || angle == 0) return;
+    const cv::Mat labels = CloneLargeImage(labelMat_(source));
+    labelMat_(source) = 0;
+
+    constexpr int kRoundingMargin = 3;
+    cv::Matx23d turn = MakeRotationMatrix2x3(angle, centre);
+    const cv::Rect turned = cv::boundingRect(TransformQuad(Quad::Of(Bounds::Of(source)), turn).Corners());
+    const cv::Rect target = GrowWithin(turned, kRoundingMargin, labelMat_);
+    if (target.empty()) return;
+    const cv::Point2d shift = TransformPoint(source.tl(), turn) - cv::Point2d(target.tl());
+    turn(0, 2) = shift.x;
+    turn(1, 2) = shift.y;
+    cv::warpAffine(labels, labelMat_(target), turn, target.size(), cv::INTER_NEAREST);
 }
 
 AlgoResult AreaLabeling::CreateAreaList() {
@@ -100,13 +146,15 @@ size_t AreaLabeling::CountValidAreas() const { return std::ranges::count_if(area
 AreaMask AreaLabeling::GetMaxAreaMask() const {
     if (areaList_.empty()) return {};
     const LabelArea& area = areaList_.front();
-    const cv::Rect region = (area.box - cv::Point(1, 1) + cv::Size(2, 2)) & cv::Rect({}, labelMat_.size());
-    cv::Mat mask = cv::Mat::zeros(region.size(), CV_16SC1);
+    const cv::Rect region = GrowWithin(area.box, 1, labelMat_);
+    cv::Mat mask = NewLargeImage(region.size(), CV_16SC1).setTo(0);
     ExtractLabelMask(area.box - region.tl(), labelMat_(region), area.Label(), mask);
     return {mask, region.tl()};
 }
 
 cv::Mat AreaLabeling::GetAreaMask(const LabelArea& area) const {
     if (!area.IsValid()) return {};
-    return labelMat_(area.box) == area.Label();
+    cv::Mat mask = NewLargeImage(area.box.size(), CV_8UC1);
+    cv::compare(labelMat_(area.box), area.Label(), mask, cv::CMP_EQ);
+    return mask;
 }

@@ -40,7 +40,7 @@ public:
     AlgoResult Exec(const cv::Mat& image, double reduceRatio);
 
     /// Turns the label image by `angle` degrees counter-clockwise. The list is stale until CreateAreaList.
-    AlgoResult RotateImageAroundCenter(double angle, const cv::Point& centre);
+    void RotateImageAroundCenter(double angle, const cv::Point& centre);
 
     /// Measures the areas on the label image.
     AlgoResult CreateAreaList();
@@ -71,6 +71,7 @@ public:
     void SaveColoredImage(const std::string& name, const std::optional<cv::RotatedRect>& box = std::nullopt) const;
 
 private:
+    AlgoResult FindAreas(const cv::Mat& image, double reduceRatio);
     void CalcAreaBoxes();
     cv::Mat GetColoredImage(const char* name, const std::optional<cv::RotatedRect>& box) const;
 

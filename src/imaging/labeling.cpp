@@ -6,6 +6,8 @@
 #include <tuple>
 #include <vector>
 
+#include "imaging/largeimage.h"
+
 namespace Labeling {
 namespace {
 
@@ -93,7 +95,7 @@ std::optional<Result> Exec(const cv::Mat& image) {
     }
     std::ranges::stable_sort(regions, CompareRegions);
 
-    Result result{cv::Mat1s::zeros(image.size())};
+    Result result{NewLargeImage(image.size(), CV_16SC1).setTo(0)};
     for (const Region& region : regions) FillRegion(region, static_cast<int16_t>(++result.count), result.labels);
     return result;
 }

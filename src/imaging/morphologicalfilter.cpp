@@ -5,6 +5,7 @@
 
 #include "diagnostics/logscope.h"
 #include "diagnostics/memoryreport.h"
+#include "imaging/largeimage.h"
 
 namespace MorphologicalFilter {
 namespace {
@@ -45,7 +46,7 @@ void Filter(cv::Mat& image, Axis axis, const Steps& steps) {
 #pragma omp parallel for schedule(dynamic)
     for (int first = 0; first < lineCount; first += linesPerBand) {
         cv::Mat band = Slice(image, OtherAxis(axis), first, std::min(linesPerBand, lineCount - first));
-        if (cv::norm(band, cv::NORM_INF) == 0) continue;
+        if (cv::countNonZero(band) == 0) continue;
         FilterLine(band, axis, steps.erode1, cv::min);
         FilterLine(band, axis, steps.dilate1, cv::max);
         FilterLine(band, axis, steps.erode2, cv::min);
@@ -83,7 +84,7 @@ void ExecDirection(cv::Mat& image, Axis axis, const Steps& steps) {
 
 void ExecDirectionXY(cv::Mat& image, const Steps& steps) {
     const FilterScope scope("MorphologicalFilter::ExecDirectionXY", image, &steps);
-    cv::Mat alongRows = image.clone();
+    cv::Mat alongRows = CloneLargeImage(image);
     ExecDirectionX(alongRows, steps);
     ExecDirectionY(image, steps);
     cv::max(alongRows, image, image);

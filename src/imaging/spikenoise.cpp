@@ -5,6 +5,7 @@
 #include "diagnostics/log.h"
 #include "diagnostics/stopwatch.h"
 #include "geometry/parameters.h"
+#include "imaging/largeimage.h"
 #include "imaging/morphologicalfilter.h"
 
 namespace {
@@ -22,7 +23,7 @@ bool IsLargeAndCompact(const LabelArea& area) {
 
 cv::Mat Opened(const cv::Mat& mask, Axis axis) {
     constexpr int kSteps = MmToPixelsFloor(kSpikeHalfWidthMm);
-    cv::Mat opened = mask.clone();
+    cv::Mat opened = CloneLargeImage(mask);
     MorphologicalFilter::ExecDirection(opened, axis, {.erode1 = kSteps, .dilate1 = kSteps});
     return opened;
 }

@@ -7,6 +7,7 @@
 #include "diagnostics/logscope.h"
 #include "diagnostics/memoryreport.h"
 #include "geometry/parameters.h"
+#include "imaging/largeimage.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ AlgoResult RotateImage(const RotateImageTarget& target, double angle, const cv::
     cv::Mat& image = *target.image;
     if (image.empty() || angle == 0) return AlgoResult::SUCCESS;
 
-    cv::Mat turned;
+    cv::Mat turned = NewLargeImage(image.size(), image.type());
     cv::warpAffine(image, turned, cv::getRotationMatrix2D(centre, angle, 1.0), image.size(), interpolation,
                    cv::BORDER_CONSTANT, cv::Scalar(target.fillValue));
     image = turned;
@@ -75,7 +76,7 @@ void FlipVertical(cv::Mat& image) {
 }
 
 void AddMarginToImage(cv::Mat& image, int marginRows, int marginCols, uint8_t value) {
-    cv::Mat framed;
+    cv::Mat framed = NewLargeImage(image.size() + cv::Size(2 * marginCols, 2 * marginRows), image.type());
     cv::copyMakeBorder(image, framed, marginRows, marginRows, marginCols, marginCols,
                        cv::BORDER_CONSTANT | cv::BORDER_ISOLATED, cv::Scalar(value));
     image = framed;

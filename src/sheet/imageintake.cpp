@@ -4,6 +4,7 @@
 #include "diagnostics/memoryreport.h"
 #include "geometry/parameters.h"
 #include "imaging/debugimage.h"
+#include "imaging/largeimage.h"
 #include "imaging/linenoisecorrection.h"
 #include "imaging/paperareaextraction.h"
 #include "imaging/scanlinerepair.h"
@@ -70,7 +71,7 @@ AlgoResult PatchPosExtractor::SetCisWholeImage(const cv::Mat& image, const Intak
 AlgoResult PatchPosExtractor::TakeImage(const cv::Mat& image, const IntakeOptions& options) {
     const Stopwatch stopwatch;
     Log_memoryInfo_();
-    rawImage_ = options.copyImage ? image.clone() : image;
+    rawImage_ = options.copyImage ? CloneLargeImage(image) : image;
     SaveReceivedImage(rawImage_, options);
     const AlgoResult result = SetCisWholeImageCommon(options);
 
@@ -126,7 +127,7 @@ AlgoResult PatchPosExtractor::RepairWorkImage() {
     RepairLineNoise(workImage_, workImage_, "vecInvalidPictId");
 
     // The caller's buffer sees the repairs up to here, and is free for the next scan afterwards.
-    workImage_ = workImage_.clone();
+    workImage_ = CloneLargeImage(workImage_);
     RepairLineNoise(workImage_, BottomBand(workImage_), "vecInvalidPictIdBottom");
     return AlgoResult::SUCCESS;
 }
@@ -147,7 +148,7 @@ cv::Mat PatchPosExtractor::EliminateShading() {
     const AlgoResult result = extraction.Exec(workImage_);
     chartPaper_ = {extraction.CisPaperRect(), chartPaper_.paperFrameRect, {0, 0}, 0};
 
-    cv::Mat paperAlone = workImage_.clone();
+    cv::Mat paperAlone = CloneLargeImage(workImage_);
     extraction.FillOutsidePaper(paperAlone);
     scope.ReturnUntimed(result);
     return paperAlone;

@@ -120,9 +120,9 @@ void PatchPosExtractor::TurnPaperUpright() {
 
 AlgoResult PatchPosExtractor::TurnLabelsUpright(SegmentationMode mode, Laps& laps) {
     if (chartPaper_.angle == 0) return AlgoResult::SUCCESS;
-    AlgoResult result = labelingImage_.RotateImageAroundCenter(chartPaper_.angle, chartPaper_.rotationCentre);
+    labelingImage_.RotateImageAroundCenter(chartPaper_.angle, chartPaper_.rotationCentre);
     laps.Take("RotateLabelingImage done");
-    if (result == AlgoResult::SUCCESS) result = labelingImage_.CreateAreaList();
+    const AlgoResult result = labelingImage_.CreateAreaList();
     if (result == AlgoResult::SUCCESS) labelingImage_.SaveColoredImage(LabelingImageName(mode, "Upright"));
     return result;
 }

@@ -7,6 +7,7 @@
 #include "diagnostics/logscope.h"
 #include "diagnostics/memoryreport.h"
 #include "diagnostics/tempfile.h"
+#include "imaging/largeimage.h"
 #include "imaging/opencvbridge.h"
 #include "patchposextractor.h"
 #include "platform/process.h"
@@ -42,7 +43,7 @@ void PatchPosExtractor::ParkRawImage() {
         workImage_ = rawImage_;
         SaveAndReleaseRawImage();
     } else {
-        workImage_ = rawImage_.clone();
+        workImage_ = CloneLargeImage(rawImage_);
     }
 }
 

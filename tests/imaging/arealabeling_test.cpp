@@ -37,6 +37,25 @@ TEST(AreaLabeling, AgreesWithOpenCvOnRandomImages) {
     }
 }
 
+TEST(AreaLabeling, ScalesAndTurnsItsLabelsAsOpenCvDoes) {
+    cv::Mat image = cv::Mat::zeros(203, 157, CV_8UC1);
+    image({30, 41, 100, 60}) = 1;
+    image({0, 150, 41, 53}) = 2;  // Partly turned out of the image.
+    cv::Mat expected;
+    cv::resize(image, expected, {}, 0.4, 0.4, cv::INTER_NEAREST);
+    cv::resize(cv::Mat1s(expected), expected, image.size(), 0, 0, cv::INTER_NEAREST);
+
+    AreaLabeling labeling;
+    labeling.Exec(image, 0.4);
+    EXPECT_EQ(cv::countNonZero(labeling.LabelingImage() != expected), 0);
+
+    // A source position that is a tie to within 1/1000 pixel may be rounded either way.
+    labeling.RotateImageAroundCenter(-7, {80, 70});
+    cv::warpAffine(expected.clone(), expected, cv::getRotationMatrix2D({80, 70}, -7, 1), image.size(),
+                   cv::INTER_NEAREST);
+    EXPECT_LE(cv::countNonZero(labeling.LabelingImage() != expected), 2);
+}
+
 TEST(AreaLabeling, KeepsValuesApartAndNumbersTheLowerOfEqualAreasFirst) {
     AreaLabeling labeling;
     labeling.Exec((cv::Mat1b(3, 2) << 100, 100, 200, 200, 0, 100), 1.0);
