@@ -96,7 +96,7 @@ void PatchLineFitter::ExtrapolateLow(const LineGroup& first, int imageLength, Li
     const LineEquation& edge = first.Last();
     const int lowest = -(imageLength / 2);
     const int count = CountPatchesToBorder("lowest", lowest, edge, edge.intercept - lowest);
-    const double intercept = edge.intercept - sizes_.meanGap + 0.5 * sizes_.meanPatch - count * sizes_.MeanInterval();
+    const double intercept = edge.intercept + 0.5 * sizes_.meanPatch - count * sizes_.MeanInterval();
     AppendExtrapolated(edge, intercept, sizes_.MeanInterval(), count, centres);
 }
 
