@@ -1,0 +1,149 @@
+// From the scan of a drawn sheet to its patches, through the facade.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "patchposextractor.h"
+#include "simulator/sheet/samplesheets.h"
+#include "support/recognitiontruth.h"
+#include "support/scratchdirectory.h"
+
+namespace {
+
+using sim::Palette;
+using sim::Spacers;
+
+struct SheetCase {
+    const char* name;
+    sim::SheetDesign design;
+    sim::Placement placement = {};
+    sim::SensorFlaws flaws = {};
+    std::optional<ChartMatrix> matrix = std::nullopt;
+};
+
+sim::SheetDesign OnA5(std::vector<sim::AreaDesign> areas) {
+    return {.size = sim::kA5, .areas = std::move(areas), .caption = "Target 1 of 1", .hasCropMarks = true};
+}
+
+/// Two areas side by side and a third below, each of another pitch.
+sim::SheetDesign ThreeAreas() {
+    return OnA5({{.origin = {15, 25}, .rows = 8, .cols = 7, .patchSize = {7, 7}},
+                 {.origin = {80, 25}, .rows = 5, .cols = 5, .patchSize = {10, 10}, .gap = {1, 1}},
+                 {.origin = {20, 105}, .rows = 4, .cols = 8, .patchSize = {13, 15}}});
+}
+
+std::vector<SheetCase> StandardCharts() {
+    return {
+        {"Butted6mm", OnA5({{.rows = 22, .cols = 18, .patchSize = {6, 6}, .hasLabels = true}}), {.skew = 3}},
+        {"Butted30mm", OnA5({{.origin = {14, 25}, .rows = 4, .cols = 4, .patchSize = {30, 30}}}), {.skew = -3}},
+        {"Gapped6mm", OnA5({{.rows = 19, .cols = 15, .patchSize = {6, 6}, .gap = {1, 1}, .hasLabels = true}}), {.position = 0.1, .skew = -2}},
+        {"Gapped30mm", OnA5({{.origin = {11, 25}, .rows = 4, .cols = 4, .patchSize = {30, 30}, .gap = {1.6, 1.6}}}), {.position = 0.9, .skew = 1}},
+        {"OblongWithShortLastRow", OnA5({{.rows = 9, .cols = 12, .patchSize = {8, 14}, .missingInLastRow = 5}})},
+        {"ColouredSpacers", OnA5({{.rows = 13, .cols = 12, .patchSize = {8, 10}, .gap = {1, 0}, .spacers = Spacers::BetweenColumns}}), {.skew = 0.7}},
+        {"BlackGrid", OnA5({{.rows = 12, .cols = 10, .patchSize = {10, 10}, .gap = {0.8, 0.8}, .spacers = Spacers::Grid}}), {.skew = -1.2}},
+        {"PaleTints", OnA5({{.rows = 12, .cols = 11, .patchSize = {10, 10}, .palette = Palette::Pale}}), {.skew = 0.4}},
+        {"ThreeAreas", ThreeAreas(), {.skew = 2}},
+        {"A4ThroughAFlawedSensor", sim::A4Target(), {.skew = -1.5, .stretch = 1.01}, {.noise = 2.5, .unevenGain = 0.04, .dustStreaks = 3, .deadLines = 2}},
+        {"A3Of1900Patches", {.size = sim::kA3, .areas = {{.rows = 50, .cols = 38, .patchSize = {7, 7}, .hasLabels = true}}}, {.skew = 0.6}},
+    };
+}
+
+class Detection : public testing::Test {
+protected:
+    AlgoResult Detect(const sim::Scanner& scanner, const std::optional<ChartMatrix>& matrix = std::nullopt) {
+        EXPECT_EQ(extractor_->SetCisWholeImage(scanner.Scan()), AlgoResult::SUCCESS);
+        return extractor_->DetectPatchForWholeImage(matrix);
+    }
+
+    ScratchDirectory directory_;
+    std::unique_ptr<PatchPosExtractor> extractor_ = CreatePatchPosExtractor(0);
+};
+
+class DetectionOfSheet : public Detection, public testing::WithParamInterface<SheetCase> {};
+
+void PrintTo(const SheetCase& sheet, std::ostream* stream) { *stream << sheet.name; }
+
+/// In pixels. The two sides of a narrow gap share a peak of the Hough histogram, so the boundary found there may lie
+/// anywhere in the gap, and a centre can miss the usual tolerance.
+double ToleranceFor(const sim::SheetDesign& design) {
+    constexpr double kNarrowGapMm = 1.5;
+    double tolerance = kCentreTolerance;
+    for (const sim::AreaDesign& area : design.areas) {
+        const double gap = std::max(area.gap.width, area.gap.height);
+        if (gap < kNarrowGapMm) tolerance = std::max(tolerance, gap * sim::kPixelsPerMm);
+    }
+    return tolerance;
+}
+
+std::string NameOf(const testing::TestParamInfo<SheetCase>& info) { return info.param.name; }
+
+/// Cuts a sequence behind every patch that is marked as the last of its rail.
+std::vector<PatchSequence> SplitIntoRails(const PatchSequence& sequence) {
+    std::vector<PatchSequence> rails(1);
+    for (PatchInfo* patch : sequence) {
+        rails.back().push_back(patch);
+        if ((patch->flags & kPatchLast) != 0 && patch != sequence.back()) rails.emplace_back();
+    }
+    return rails;
+}
+
+}  // namespace
+
+TEST_P(DetectionOfSheet, FindsEveryPatchAndVisitsItOnce) {
+    const SheetCase& sheet = GetParam();
+    const sim::Scanner scanner(sheet.design, sheet.placement, sheet.flaws);
+    ASSERT_EQ(Detect(scanner, sheet.matrix), AlgoResult::SUCCESS);
+    const TruthComparison comparison = CompareWithTruth(extractor_->WholePatchLists(), scanner);
+    EXPECT_TRUE(comparison.HasRightLayout()) << comparison;
+    EXPECT_LE(comparison.worstError, ToleranceFor(sheet.design));
+    EXPECT_LE(comparison.meanError, kCentreTolerance);
+
+    std::multiset<const PatchInfo*> patches;
+    for (const VQ::PatchList& list : extractor_->WholePatchLists()) {
+        for (const PatchInfo& patch : list.patches) patches.insert(&patch);
+    }
+    const PatchSequence& sequence = extractor_->Sequence();
+    EXPECT_TRUE(std::multiset<const PatchInfo*>(sequence.begin(), sequence.end()) == patches);
+}
+
+INSTANTIATE_TEST_SUITE_P(Standard, DetectionOfSheet, testing::ValuesIn(StandardCharts()), NameOf);
+
+TEST_F(Detection, PlansASerpentineOverThePatchesThatTheHeadCanReach) {
+    // The last row lies in the 33 mm at the end of the sheet that the head cannot reach.
+    const sim::Scanner scanner(OnA5({{.origin = {14, 60}, .rows = 13, .cols = 12, .patchSize = {10, 10}}}), {.skew = 1});
+    ASSERT_EQ(Detect(scanner), AlgoResult::SUCCESS);
+    const std::vector<PatchSequence> rails = SplitIntoRails(extractor_->Sequence());
+    ASSERT_EQ(rails.size(), 12U);
+
+    int calibrations = 0;
+    for (int row = 0; row < std::ssize(rails); ++row) {
+        const bool isRightward = row % 2 == 0;
+        ASSERT_EQ(rails[row].size(), 12U);
+        EXPECT_NE(rails[row].front()->flags & kPatchFirst, 0);
+        for (int step = 0; step < 12; ++step) {
+            const PatchInfo& patch = *rails[row][step];
+            EXPECT_EQ(cv::Point(patch.col, patch.row), cv::Point(isRightward ? step : 11 - step, row));
+            EXPECT_NE(patch.flags & (isRightward ? kPatchRightward : kPatchLeftward), 0);
+            if ((patch.flags & kPatchCalibrate) == 0) continue;
+            EXPECT_EQ(patch.col, 0);
+            ++calibrations;
+        }
+    }
+    // The head travels 120 mm a rail and some 100 mm to the first, and calibrates at the left once it has done 500 mm.
+    EXPECT_EQ(calibrations, 3);
+}
+
+TEST_F(Detection, FindsNothingOnBlankPaper) {
+    EXPECT_EQ(Detect(sim::Scanner(sim::SheetDesign{.size = sim::kA5}, {.skew = 1})), AlgoResult::DETECT_NO_DATA);
+    EXPECT_TRUE(extractor_->WholePatchLists().empty());
+}
+
+TEST_F(Detection, FindsNothingOnAPageOfText) {
+    sim::SheetDesign page = {.size = sim::kA5};
+    const std::string words = "The quick brown fox jumps over the lazy dog, and five boxing wizards jump quickly. ";
+    for (int line = 0; line < 28; ++line) page.texts.push_back({{15, 25 + 5.0 * line}, (words + words).substr(line * 7 % words.size(), 52)});
+    EXPECT_EQ(Detect(sim::Scanner(page, {.skew = -1})), AlgoResult::DETECT_NO_DATA);
+    EXPECT_TRUE(extractor_->WholePatchLists().empty());
+}
