@@ -38,15 +38,28 @@ std::vector<SheetCase> StandardCharts() {
     return {
         {"Butted6mm", OnA5({{.rows = 22, .cols = 18, .patchSize = {6, 6}, .hasLabels = true}}), {.skew = 3}},
         {"Butted30mm", OnA5({{.origin = {14, 25}, .rows = 4, .cols = 4, .patchSize = {30, 30}}}), {.skew = -3}},
-        {"Gapped6mm", OnA5({{.rows = 19, .cols = 15, .patchSize = {6, 6}, .gap = {1, 1}, .hasLabels = true}}), {.position = 0.1, .skew = -2}},
-        {"Gapped30mm", OnA5({{.origin = {11, 25}, .rows = 4, .cols = 4, .patchSize = {30, 30}, .gap = {1.6, 1.6}}}), {.position = 0.9, .skew = 1}},
+        {"Gapped6mm",
+         OnA5({{.rows = 19, .cols = 15, .patchSize = {6, 6}, .gap = {1, 1}, .hasLabels = true}}),
+         {.position = 0.1, .skew = -2}},
+        {"Gapped30mm",
+         OnA5({{.origin = {11, 25}, .rows = 4, .cols = 4, .patchSize = {30, 30}, .gap = {1.6, 1.6}}}),
+         {.position = 0.9, .skew = 1}},
         {"OblongWithShortLastRow", OnA5({{.rows = 9, .cols = 12, .patchSize = {8, 14}, .missingInLastRow = 5}})},
-        {"ColouredSpacers", OnA5({{.rows = 13, .cols = 12, .patchSize = {8, 10}, .gap = {1, 0}, .spacers = Spacers::BetweenColumns}}), {.skew = 0.7}},
-        {"BlackGrid", OnA5({{.rows = 12, .cols = 10, .patchSize = {10, 10}, .gap = {0.8, 0.8}, .spacers = Spacers::Grid}}), {.skew = -1.2}},
+        {"ColouredSpacers",
+         OnA5({{.rows = 13, .cols = 12, .patchSize = {8, 10}, .gap = {1, 0}, .spacers = Spacers::BetweenColumns}}),
+         {.skew = 0.7}},
+        {"BlackGrid",
+         OnA5({{.rows = 12, .cols = 10, .patchSize = {10, 10}, .gap = {0.8, 0.8}, .spacers = Spacers::Grid}}),
+         {.skew = -1.2}},
         {"PaleTints", OnA5({{.rows = 12, .cols = 11, .patchSize = {10, 10}, .palette = Palette::Pale}}), {.skew = 0.4}},
         {"ThreeAreas", ThreeAreas(), {.skew = 2}},
-        {"A4ThroughAFlawedSensor", sim::A4Target(), {.skew = -1.5, .stretch = 1.01}, {.noise = 2.5, .unevenGain = 0.04, .dustStreaks = 3, .deadLines = 2}},
-        {"A3Of1900Patches", {.size = sim::kA3, .areas = {{.rows = 50, .cols = 38, .patchSize = {7, 7}, .hasLabels = true}}}, {.skew = 0.6}},
+        {"A4ThroughAFlawedSensor",
+         sim::A4Target(),
+         {.skew = -1.5, .stretch = 1.01},
+         {.noise = 2.5, .unevenGain = 0.04, .dustStreaks = 3, .deadLines = 2}},
+        {"A3Of1900Patches",
+         {.size = sim::kA3, .areas = {{.rows = 50, .cols = 38, .patchSize = {7, 7}, .hasLabels = true}}},
+         {.skew = 0.6}},
     };
 }
 
@@ -112,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Standard, DetectionOfSheet, testing::ValuesIn(StandardC
 
 TEST_F(Detection, PlansASerpentineOverThePatchesThatTheHeadCanReach) {
     // The last row lies in the 33 mm at the end of the sheet that the head cannot reach.
-    const sim::Scanner scanner(OnA5({{.origin = {14, 60}, .rows = 13, .cols = 12, .patchSize = {10, 10}}}), {.skew = 1});
+    const sim::Scanner scanner(OnA5({{.origin = {14, 60}, .rows = 13, .cols = 12, .patchSize = {10, 10}}}),
+                               {.skew = 1});
     ASSERT_EQ(Detect(scanner), AlgoResult::SUCCESS);
     const std::vector<PatchSequence> rails = SplitIntoRails(extractor_->Sequence());
     ASSERT_EQ(rails.size(), 12U);
@@ -143,7 +157,8 @@ TEST_F(Detection, FindsNothingOnBlankPaper) {
 TEST_F(Detection, FindsNothingOnAPageOfText) {
     sim::SheetDesign page = {.size = sim::kA5};
     const std::string words = "The quick brown fox jumps over the lazy dog, and five boxing wizards jump quickly. ";
-    for (int line = 0; line < 28; ++line) page.texts.push_back({{15, 25 + 5.0 * line}, (words + words).substr(line * 7 % words.size(), 52)});
+    for (int line = 0; line < 28; ++line)
+        page.texts.push_back({{15, 25 + 5.0 * line}, (words + words).substr(line * 7 % words.size(), 52)});
     EXPECT_EQ(Detect(sim::Scanner(page, {.skew = -1})), AlgoResult::DETECT_NO_DATA);
     EXPECT_TRUE(extractor_->WholePatchLists().empty());
 }
