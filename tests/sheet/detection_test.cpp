@@ -12,6 +12,7 @@
 
 namespace {
 
+using sim::IsisBar;
 using sim::Palette;
 using sim::Spacers;
 
@@ -60,6 +61,71 @@ std::vector<SheetCase> StandardCharts() {
         {"A3Of1900Patches",
          {.size = sim::kA3, .areas = {{.rows = 50, .cols = 38, .patchSize = {7, 7}, .hasLabels = true}}},
          {.skew = 0.6}},
+    };
+}
+
+/// Three strips that paper-white patches cut into pieces, each at another place.
+sim::SheetDesign ThreeStrips(sim::AreaDesign strip, const cv::Point2d& step) {
+    std::vector<sim::AreaDesign> strips;
+    cv::RNG random(1);
+    for (const int firstWhite : {1, 4, 7}) {
+        strip.inks = sim::ChooseInks(Palette::Strong, strip.PatchCount(), random);
+        strip.inks[firstWhite] = strip.inks[firstWhite + 1] = sim::kNoInk;
+        strips.push_back(strip);
+        strip.origin += step;
+    }
+    return OnA5(strips);
+}
+
+std::vector<SheetCase> StripsAndIsolatedPatches() {
+    return {
+        {"HorizontalStrips", ThreeStrips({.rows = 1, .cols = 11, .patchSize = {10, 12}}, {0, 30}), {.skew = 3}},
+        {"VerticalStrips", ThreeStrips({.rows = 16, .cols = 1}, {30, 0}), {.position = 1, .skew = -3}},
+        {"HorizontalStripsWithSpacers",
+         ThreeStrips({.rows = 1, .cols = 12, .gap = {1, 0}, .spacers = Spacers::BetweenColumns}, {0, 20}),
+         {.position = 1, .skew = -1}},
+        {"VerticalStripsWithSpacers",
+         ThreeStrips({.rows = 12, .cols = 1, .patchSize = {12, 10}, .gap = {0, 1}, .spacers = Spacers::BetweenRows},
+                     {35, 0}),
+         {.skew = 2}},
+        // Without crop marks: within 30 mm they count as hooks, and draw the chart out to the paper's edge.
+        {"Isolated15mm",
+         {.size = sim::kA5,
+          .areas = {{.rows = 7, .cols = 6, .patchSize = {15, 15}, .gap = {2.5, 2.5}, .hasLabels = true}},
+          .caption = "Target 1 of 1"},
+         {.skew = -3}},
+        {"Isolated25mm", OnA5({{.rows = 4, .cols = 4, .patchSize = {25, 25}, .gap = {4, 4}}}), {.skew = 2}},
+    };
+}
+
+std::vector<SheetCase> IsisCharts() {
+    const sim::AreaDesign barAtTop = {
+        .origin = {24, 40}, .rows = 15, .cols = 14, .patchSize = {7, 8}, .isisBar = IsisBar::Top};
+    const sim::AreaDesign barAtBottom = {
+        .origin = {24, 25}, .rows = 20, .cols = 16, .patchSize = {6, 6}, .isisBar = IsisBar::Bottom};
+
+    // Only the markers tell of a last row that is all paper, and only the bar of such a column.
+    sim::AreaDesign whiteRim = barAtTop;
+    cv::RNG random(1);
+    whiteRim.inks = sim::ChooseInks(Palette::Strong, whiteRim.PatchCount(), random);
+    for (int i = 0; i < whiteRim.PatchCount(); ++i) {
+        if (i % whiteRim.cols == 0 || i / whiteRim.cols == whiteRim.rows - 1) whiteRim.inks[i] = sim::kNoInk;
+    }
+
+    sim::AreaDesign atTheEdge = barAtTop;
+    atTheEdge.origin.x = 9;
+
+    sim::SheetDesign framed = OnA5({barAtTop});
+    framed.shapes = {{{8, 18, 132, 1.5}}, {{8, 168, 132, 1.5}}, {{8, 18, 1.5, 151.5}}, {{138.5, 18, 1.5, 151.5}}};
+
+    return {
+        {"BarAtTheTop", OnA5({barAtTop}), {.skew = 3}},
+        {"BarAtTheBottom", OnA5({barAtBottom}), {.skew = -3}},
+        {"WhiteRim", OnA5({whiteRim}), {.skew = 1}},
+        {"Framed", framed, {.skew = -1}},
+        {"MatrixWithBarAtTheTop", OnA5({whiteRim}), {.skew = -2}, {}, ChartMatrix{14, 15}},
+        {"MatrixWithBarAtTheBottom", OnA5({barAtBottom}), {.skew = 2}, {}, ChartMatrix{16, 20}},
+        {"MatrixWithMarkersAtTheSensorsEdge", OnA5({atTheEdge}), {.position = 0}, {}, ChartMatrix{14, 15}},
     };
 }
 
@@ -122,6 +188,8 @@ TEST_P(DetectionOfSheet, FindsEveryPatchAndVisitsItOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Standard, DetectionOfSheet, testing::ValuesIn(StandardCharts()), NameOf);
+INSTANTIATE_TEST_SUITE_P(Apart, DetectionOfSheet, testing::ValuesIn(StripsAndIsolatedPatches()), NameOf);
+INSTANTIATE_TEST_SUITE_P(Isis, DetectionOfSheet, testing::ValuesIn(IsisCharts()), NameOf);
 
 TEST_F(Detection, PlansASerpentineOverThePatchesThatTheHeadCanReach) {
     // The last row lies in the 33 mm at the end of the sheet that the head cannot reach.
@@ -147,6 +215,11 @@ TEST_F(Detection, PlansASerpentineOverThePatchesThatTheHeadCanReach) {
     }
     // The head travels 120 mm a rail and some 100 mm to the first, and calibrates at the left once it has done 500 mm.
     EXPECT_EQ(calibrations, 3);
+}
+
+TEST_F(Detection, RefusesAMatrixWithoutABar) {
+    EXPECT_EQ(Detect(sim::Scanner(OnA5({{}})), ChartMatrix{10, 10}), AlgoResult::ISIS_BAR_NOT_DETECTED);
+    EXPECT_TRUE(extractor_->WholePatchLists().empty());
 }
 
 TEST_F(Detection, FindsNothingOnBlankPaper) {
