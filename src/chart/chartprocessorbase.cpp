@@ -1,6 +1,5 @@
 #include "chart/chartprocessorbase.h"
 
-#include "chart/edgefilterext.h"
 #include "chart/patchcolourchecks.h"
 #include "chart/patchmetricsanalyses.h"
 #include "diagnostics/logscope.h"
@@ -8,26 +7,18 @@
 #include "imaging/imageprojection.h"
 
 AlgoResult ChartProcessorBase::DoChartRecProcess() {
-    CreateEdgeImages();
-    const AlgoResult result = DetectLines();
+    DetectLines(EdgeFilterExt::DoEdgeFilterExt(chart_));
+    AlgoResult result = VerticalLineRecognition();
+    if (result == AlgoResult::SUCCESS) result = HorizontalLineRecognition();
     return result == AlgoResult::SUCCESS ? PostProcess() : result;
 }
 
-void ChartProcessorBase::CreateEdgeImages() {
-    const EdgeImages images = EdgeFilterExt::DoEdgeFilterExt(chart_);
-    vertical_.image = images.edgeImageV;
-    horizontal_.image = images.edgeImageH;
-    vertical_.projection = ImageProjection(vertical_.image).CalcColumnSums();
-    horizontal_.projection = ImageProjection(horizontal_.image).CalcRowSums();
-}
-
-AlgoResult ChartProcessorBase::DetectLines() {
-    horizontal_.lines = horizontal_.detector.DetectLines(horizontal_.image);
-    vertical_.lines = vertical_.detector.DetectLines(vertical_.image);
+void ChartProcessorBase::DetectLines(const EdgeImages& images) {
+    horizontal_.projection = ImageProjection(images.edgeImageH).CalcRowSums();
+    vertical_.projection = ImageProjection(images.edgeImageV).CalcColumnSums();
+    horizontal_.lines = horizontal_.detector.DetectLines(images.edgeImageH);
+    vertical_.lines = vertical_.detector.DetectLines(images.edgeImageV);
     patchMetrics_ = PatchMetricsAnalyses::Analyze(vertical_.lines, horizontal_.lines);
-
-    const AlgoResult result = VerticalLineRecognition();
-    return result == AlgoResult::SUCCESS ? HorizontalLineRecognition() : result;
 }
 
 AlgoResult ChartProcessorBase::PostProcess() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chart/chartimage.h"
+#include "chart/edgefilterext.h"
 #include "diagnostics/algoresult.h"
 #include "imaging/houghlinedetection.h"
 
@@ -42,13 +43,11 @@ private:
         explicit Edges(LineDirection direction) : detector(direction) {}
 
         HoughLineDetection detector;
-        cv::Mat image;
         std::vector<int> projection;  ///< The edge pixels in each column (vertical edges) or row (horizontal ones).
         HoughBins lines;              ///< By increasing rho.
     };
 
-    void CreateEdgeImages();
-    AlgoResult DetectLines();
+    void DetectLines(const EdgeImages& images);
     AlgoResult PostProcess();
 
     // In chartprocessorlines.cpp.

@@ -35,7 +35,7 @@ LineEquations ChartProcessorBase::FitCenterLines(const Edges& edges) {
 }
 
 LineEquations ChartProcessorBase::DetectCenterLines(const Edges& edges) {
-    const auto found = CenterLineDetection::Exec(edges.detector, edges.lines, patchMetrics_, edges.image.size());
+    const auto found = CenterLineDetection::Exec(edges.detector, edges.lines, patchMetrics_, chart_.image.size());
     if (!found) return {};
     LineEquations lines = edges.detector.MakeLineEquations(found->lines, ImageCentre());
     if (edges.detector.Direction() == LineDirection::Horizontal) AdjustRailCount(lines, found->interval / kHoughResRho);

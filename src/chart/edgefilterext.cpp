@@ -11,6 +11,7 @@
 #include "imaging/edgeimagebinarization.h"
 #include "imaging/linethinning.h"
 #include "imaging/morphologicalfilter.h"
+#include "imaging/parallelblocks.h"
 #include "imaging/utilfuncs.h"
 
 namespace EdgeFilterExt {
@@ -45,14 +46,10 @@ cv::Mat MarkStepsInBands(const cv::Mat& image, Axis along, uint16_t threshold) {
     constexpr int kBandRows = 48;
     constexpr int kFilterReach = gl_nEdgeFilterSizeH / 2 + 1;  // rows
     cv::Mat marks(image.size(), CV_8UC1);
-    const auto markBand = [&](const cv::Range& rows) {
+    ParallelForBlocks(image.rows, kBandRows, [&](const cv::Range& rows) {
         const int top = std::max(rows.start - kFilterReach, 0);
         const cv::Mat band = image.rowRange(top, std::min(rows.end + kFilterReach, image.rows));
         MarkSteps(band, along, threshold).rowRange(rows - top).copyTo(marks.rowRange(rows));
-    };
-    cv::parallel_for_({0, (image.rows + kBandRows - 1) / kBandRows}, [&](const cv::Range& bands) {
-        for (int i = bands.start; i < bands.end; ++i)
-            markBand({i * kBandRows, std::min((i + 1) * kBandRows, image.rows)});
     });
     return marks;
 }

@@ -8,6 +8,7 @@
 #include "geometry/parameters.h"
 #include "geometry/rounding.h"
 #include "imaging/edgeimagebinarization.h"
+#include "imaging/imageprojection.h"
 #include "imaging/paperwhitebinarization.h"
 
 namespace {
@@ -34,18 +35,10 @@ cv::Mat InnerRegion(const ChartImageBase& chart) {
     return inner.empty() ? cv::Mat() : chart.image(inner & cv::Rect({}, chart.image.size()));
 }
 
-/// One sum for each position along `axis`.
-std::vector<int> Project(const cv::Mat& image, Axis axis) {
-    cv::Mat sums;
-    cv::reduce(image, sums, axis == Axis::X ? 0 : 1, cv::REDUCE_SUM, CV_32S);
-    return sums;
-}
-
 /// The strip along `axis` with the most print in it, and so with the most patches.
 cv::Mat FindInkiestStrip(const cv::Mat& region, Axis axis, int width) {
-    cv::Mat isInk = region.clone();
-    PaperWhiteBinarization().Exec(isInk, 1, ThresholdRule::General);
-    const std::vector<int> ink = Project(isInk, OtherAxis(axis));
+    const uint16_t paperLevel = PaperWhiteBinarization().CalcPaperWhiteThres(region, ThresholdRule::General);
+    const std::vector<int> ink = ImageProjection(region, 0, cv::saturate_cast<uint8_t>(paperLevel)).CalcSums(OtherAxis(axis));
 
     cv::Range best(0, width);
     int bestInk = 0;
@@ -62,13 +55,14 @@ cv::Mat FindInkiestStrip(const cv::Mat& region, Axis axis, int width) {
 std::vector<int> FindEdgePositions(const cv::Mat& strip, Axis axis, int width) {
     constexpr int kHalfLag = 2;
     constexpr uint16_t kStepMin = 20;  // grey levels
-    std::vector<int> profile = Project(strip, axis);
+    cv::Mat1i profile;
+    cv::reduce(strip, profile, axis == Axis::X ? 0 : 1, cv::REDUCE_SUM, CV_32S);
     for (int& level : profile) level /= width + 1;
 
-    const int length = static_cast<int>(profile.size());
+    const int length = static_cast<int>(profile.total());
     cv::Mat1s steps = cv::Mat1s::zeros(axis == Axis::X ? cv::Size(length, 1) : cv::Size(1, length));
     for (int i = kHalfLag; i < length - kHalfLag; ++i) {
-        steps(i) = static_cast<int16_t>(profile[i - kHalfLag] - profile[i + kHalfLag]);
+        steps(i) = static_cast<int16_t>(profile(i - kHalfLag) - profile(i + kHalfLag));
     }
 
     const cv::Mat1b isEdge = EdgeImageBinarization(kStepMin).Exec(steps, Axis::X, 1);

@@ -9,6 +9,7 @@
 #include "geometry/rounding.h"
 #include "imaging/houghpeaks.h"
 #include "imaging/houghpruning.h"
+#include "imaging/parallelblocks.h"
 
 namespace {
 
@@ -16,16 +17,17 @@ constexpr int kAngleRange = 2;  // degrees to either side
 constexpr int kNumTheta = kHoughResTheta * kAngleRange * 2 + 1;
 constexpr int kCentreTheta = kNumTheta / 2;
 
+// A thread takes a block of angles, and the edge pixels in batches that fit its cache.
+constexpr int kAnglesPerBlock = 17;
+constexpr size_t kPointsPerBatch = 4096;
+
 /// The edge pixels, measured from `origin`.
 std::vector<cv::Point2d> CollectEdgePoints(const cv::Mat& linesImg, const cv::Point& origin) {
+    std::vector<cv::Point> pixels;
+    cv::findNonZero(linesImg, pixels);
     std::vector<cv::Point2d> points;
-    const int width = linesImg.cols;
-    for (int y = 0; y < linesImg.rows; ++y) {
-        const uint8_t* row = linesImg.ptr(y);
-        for (int x = 0; x < width; ++x) {
-            if (row[x] != 0) points.emplace_back(x - origin.x, y - origin.y);
-        }
-    }
+    points.reserve(pixels.size());
+    for (const cv::Point& pixel : pixels) points.emplace_back(pixel - origin);
     return points;
 }
 
@@ -57,15 +59,20 @@ cv::Mat1w HoughLineDetection::TransformToHoughHist(const cv::Mat& linesImg, doub
     Log_printf_("OX:%u OY:%u OIR:%u OIT:%u ResRho:%G 1/ResTheta:%G\n", OX_, OY_, OIR_, kCentreTheta,
                 static_cast<double>(kHoughResRho), 1.0 / kHoughResTheta);
 
-    // Each angle belongs to one thread, so no vote is lost.
+    // Each block of angles belongs to one thread, so no vote is lost.
     const std::vector<cv::Point2d> points = CollectEdgePoints(linesImg, {OX_, OY_});
     const std::vector<cv::Point2d> normals = MakeNormals();
-    cv::Mat1i votesByAngle = cv::Mat1i::zeros(kNumTheta, numRho_);
-#pragma omp parallel for schedule(static)
-    for (int theta = 0; theta < kNumTheta; ++theta) CastVotes(points, normals[theta], theta, votesByAngle);
-
-    cv::Mat1w hist;
-    cv::transpose(cv::Mat1w(votesByAngle), hist);
+    cv::Mat1w hist(numRho_, kNumTheta);
+    ParallelForBlocks(kNumTheta, kAnglesPerBlock, [&](const cv::Range& thetas) {
+        cv::Mat1i votes = cv::Mat1i::zeros(thetas.size(), numRho_);
+        for (size_t first = 0; first < points.size(); first += kPointsPerBatch) {
+            const auto batch = std::span(points).subspan(first, std::min(kPointsPerBatch, points.size() - first));
+            for (int theta = thetas.start; theta < thetas.end; ++theta) {
+                CastVotes(batch, normals[theta], theta, votes[theta - thetas.start]);
+            }
+        }
+        cv::transpose(cv::Mat1w(votes), hist.colRange(thetas));
+    });
     Log_printf_("%s end (elapsed:%G(s))\n", kName, stopwatch.Seconds());
     return hist;
 }
@@ -88,24 +95,20 @@ std::vector<cv::Point2d> HoughLineDetection::MakeNormals() const {
     return normals;
 }
 
-void HoughLineDetection::CastVotes(std::span<const cv::Point2d> points, cv::Point2d normal, int theta,
-                                   cv::Mat1i& votesByAngle) const {
-    int* votes = votesByAngle[theta];
+/// Adds to `votes`, the column `theta` of the histogram.
+void HoughLineDetection::CastVotes(std::span<const cv::Point2d> points, cv::Point2d normal, int theta, int* votes) const {
     const double centre = OIR_;
     const double limit = numRho_;
     for (const cv::Point2d& point : points) {
         const double position = point.dot(normal) * kHoughResRho + centre;
-        if (const double raised = position + 0.5; raised > 0 && raised < limit) [[likely]] {
-            ++votes[static_cast<int>(raised)];
-        } else {
-            const int rho = RoundHalfAwayToInt(position);
-            ReportStrayVote(point, normal, rho, theta);
-            ++votes[std::clamp(rho, 0, numRho_ - 1)];
-        }
+        const double raised = position + 0.5;
+        ++votes[raised > 0 && raised < limit ? static_cast<int>(raised)
+                                             : ClampStrayVote(point, normal, RoundHalfAwayToInt(position), theta)];
     }
 }
 
-void HoughLineDetection::ReportStrayVote(const cv::Point2d& point, const cv::Point2d& normal, int rho,
+/// Reports a distance outside the histogram, and returns the nearest row.
+int HoughLineDetection::ClampStrayVote(const cv::Point2d& point, cv::Point2d normal, int rho,
                                          int theta) const {
     Log_assertionFailed_("(unsigned)index_rho < (unsigned)houghHist.rows");
     Log_printf_("houghHist[rows:%d cols:%d] index_rho:%d index_theta:%u\n", numRho_, kNumTheta, rho, theta);
@@ -114,6 +117,7 @@ void HoughLineDetection::ReportStrayVote(const cv::Point2d& point, const cv::Poi
     Log_printf_("rho:%G col:%d row:%d OX_:%d OY_:%d\n", point.dot(normal), Truncate(point.x) + OX_,
                 Truncate(point.y) + OY_, OX_, OY_);
     Log_flush_();
+    return std::clamp(rho, 0, numRho_ - 1);
 }
 
 LineEquations HoughLineDetection::MakeLineEquations(std::span<const HoughBin> lines,

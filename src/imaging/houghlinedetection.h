@@ -34,8 +34,8 @@ private:
     double AngleOf(int theta) const;
 
     std::vector<cv::Point2d> MakeNormals() const;
-    void CastVotes(std::span<const cv::Point2d> points, cv::Point2d normal, int theta, cv::Mat1i& votesByAngle) const;
-    void ReportStrayVote(const cv::Point2d& point, const cv::Point2d& normal, int rho, int theta) const;
+    void CastVotes(std::span<const cv::Point2d> points, cv::Point2d normal, int theta, int* votes) const;
+    [[gnu::cold]] int ClampStrayVote(const cv::Point2d& point, cv::Point2d normal, int rho, int theta) const;
 
     LineDirection direction_;
     double baseAngle_ = 0;

@@ -1,15 +1,21 @@
 #include "imaging/imageprojection.h"
 
+#include <algorithm>
 #include <numeric>
 
-#include "imaging/utilfuncs.h"
-
-ImageProjection::ImageProjection(const cv::Mat& grey) { grey.convertTo(image_, CV_8U, 1.0 / kWhite); }
-
 std::vector<int> ImageProjection::CalcSums(Axis axis) const {
-    if (image_.empty()) return {};
-    cv::Mat sums;
-    cv::reduce(image_, sums, axis == Axis::X ? 0 : 1, cv::REDUCE_SUM, CV_32S);
+    const auto addPixel = [lowest = lowest_, highest = highest_](int sum, uint8_t pixel) {
+        return sum + (std::clamp(pixel, lowest, highest) == pixel ? 1 : 0);
+    };
+    std::vector<int> sums(axis == Axis::X ? image_.cols : image_.rows);
+    for (int y = 0; y < image_.rows; ++y) {
+        const uint8_t* row = image_[y];
+        if (axis == Axis::X) {
+            std::transform(sums.begin(), sums.end(), row, sums.begin(), addPixel);
+        } else {
+            sums[y] = std::accumulate(row, row + image_.cols, 0, addPixel);
+        }
+    }
     return sums;
 }
 

@@ -9,8 +9,9 @@
 
 class ImageProjection {
 public:
-    /// Pixels of 128 and more count as set.
-    explicit ImageProjection(const cv::Mat& grey);
+    /// The pixels from `lowest` to `highest` count as set. They are shared, not copied.
+    explicit ImageProjection(const cv::Mat1b& grey, uint8_t lowest = 128, uint8_t highest = 255)
+        : image_(grey), lowest_(lowest), highest_(highest) {}
 
     std::vector<int> CalcColumnSums() const { return CalcSums(Axis::X); }
     std::vector<int> CalcRowSums() const { return CalcSums(Axis::Y); }
@@ -22,5 +23,7 @@ public:
     std::pair<int, int> CalcHalfSums(Axis axis) const;
 
 private:
-    cv::Mat image_;  ///< 0 or 1.
+    cv::Mat1b image_;
+    uint8_t lowest_;
+    uint8_t highest_;
 };
