@@ -19,8 +19,9 @@ double MeasureDetection(benchmark::State& state, const sim::Scanner& scanner, co
         extractor->DetectPatchForWholeImage();
         lists = extractor->WholePatchLists();
     });
-    if (const auto match = MatchesTruth(lists, scanner); !match)
-        state.SetLabel(std::string("WRONG: ") + match.message());
+    const TruthComparison comparison = CompareWithTruth(lists, scanner);
+    if (!comparison.HasRightLayout()) state.SkipWithError("The patches are wrong.");
+    state.counters["worst_px"] = comparison.worstError;
     return seconds / scan.rows;
 }
 

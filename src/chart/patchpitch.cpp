@@ -38,7 +38,8 @@ cv::Mat InnerRegion(const ChartImageBase& chart) {
 /// The strip along `axis` with the most print in it, and so with the most patches.
 cv::Mat FindInkiestStrip(const cv::Mat& region, Axis axis, int width) {
     const uint16_t paperLevel = PaperWhiteBinarization().CalcPaperWhiteThres(region, ThresholdRule::General);
-    const std::vector<int> ink = ImageProjection(region, 0, cv::saturate_cast<uint8_t>(paperLevel)).CalcSums(OtherAxis(axis));
+    const std::vector<int> ink =
+        ImageProjection(region, 0, cv::saturate_cast<uint8_t>(paperLevel)).CalcSums(OtherAxis(axis));
 
     cv::Range best(0, width);
     int bestInk = 0;

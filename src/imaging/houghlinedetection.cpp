@@ -96,7 +96,8 @@ std::vector<cv::Point2d> HoughLineDetection::MakeNormals() const {
 }
 
 /// Adds to `votes`, the column `theta` of the histogram.
-void HoughLineDetection::CastVotes(std::span<const cv::Point2d> points, cv::Point2d normal, int theta, int* votes) const {
+void HoughLineDetection::CastVotes(std::span<const cv::Point2d> points, cv::Point2d normal, int theta,
+                                   int* votes) const {
     const double centre = OIR_;
     const double limit = numRho_;
     for (const cv::Point2d& point : points) {
@@ -108,8 +109,7 @@ void HoughLineDetection::CastVotes(std::span<const cv::Point2d> points, cv::Poin
 }
 
 /// Reports a distance outside the histogram, and returns the nearest row.
-int HoughLineDetection::ClampStrayVote(const cv::Point2d& point, cv::Point2d normal, int rho,
-                                         int theta) const {
+int HoughLineDetection::ClampStrayVote(const cv::Point2d& point, cv::Point2d normal, int rho, int theta) const {
     Log_assertionFailed_("(unsigned)index_rho < (unsigned)houghHist.rows");
     Log_printf_("houghHist[rows:%d cols:%d] index_rho:%d index_theta:%u\n", numRho_, kNumTheta, rho, theta);
     Log_printf_("direction[angle:%G(degree) cos:%G sin:%G]\n", ToDegrees(std::atan2(normal.y, normal.x)), normal.x,

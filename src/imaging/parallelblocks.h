@@ -8,6 +8,7 @@
 template <typename Work>
 void ParallelForBlocks(int count, int blockSize, Work work) {
     cv::parallel_for_({0, (count + blockSize - 1) / blockSize}, [&](const cv::Range& blocks) {
-        for (int i = blocks.start; i < blocks.end; ++i) work(cv::Range(i * blockSize, std::min((i + 1) * blockSize, count)));
+        for (int i = blocks.start; i < blocks.end; ++i)
+            work(cv::Range(i * blockSize, std::min((i + 1) * blockSize, count)));
     });
 }
