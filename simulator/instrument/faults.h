@@ -1,0 +1,58 @@
+// What can be made to go wrong with the simulated instrument.
+#pragma once
+
+#include <cstdint>
+
+#include "simulator/instrument/wire.h"
+
+namespace sim {
+
+enum class Fault {
+    // The mechanism halts, and refuses to move until the fault is cleared.
+    Jam,
+    CoverOpen,
+    Fatal,
+
+    // The head reads no more; a feed or a capture still finishes. They end when the sheet is ejected.
+    StopKey,
+    SensorError,
+
+    NoAuthority,    ///< Another application has taken the unit, until the fault is cleared.
+    OverLongSheet,  ///< The present or next sheet runs on beyond line 19,000.
+    CutLink,        ///< The unit hangs up. It takes a new TCP connection; a pseudo-terminal is gone for good.
+    Silence,        ///< The link stays open but nothing more is sent over it, as when a network cable is pulled.
+};
+
+/// When a planned fault strikes.
+enum class Phase {
+    Feed,         ///< As the sheet is drawn in.
+    Capture,      ///< Half way through the capture of the whole sheet.
+    Recognition,  ///< When the host has fetched what it needs of that capture, and the sheet lies still.
+    BandCapture,  ///< Half way through the capture of a section.
+    Measurement,  ///< Before a reading.
+};
+
+struct PlannedFault {
+    Fault fault;
+    Phase phase;
+    int after = 0;  ///< How many such moments pass first: sheets, sections or readings.
+};
+
+/// Spoils the replies to one command.
+struct ReplyFault {
+    enum class Kind {
+        Refused,   ///< The command is not carried out, and the reply has `result`.
+        Late,      ///< The reply is held back until the next request arrives.
+        Missing,   ///< The command is carried out, but never answered.
+        Replaced,  ///< The command is not carried out, and `message` goes in place of the whole reply.
+    };
+
+    uint32_t command = 0;
+    Kind kind = Kind::Refused;
+    uint32_t result = 0;
+    Bytes message = {};
+    int after = 0;  ///< How many requests of that command are served properly first.
+    int times = 1;
+};
+
+}  // namespace sim
