@@ -1,0 +1,139 @@
+// Connecting, keeping the link alive, and staying in step with a unit that answers late or not at all.
+
+#include <future>
+
+#include "rig.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = sim::ReplyFault::Kind;
+
+TEST(Connection, ThatFailsLeavesTheCoreUnconnected) {
+    struct Case {
+        uint32_t kind;
+        const char* address;
+        ErrorCode error;
+    };
+    CQuillmarCore core;
+    for (const Case& attempt : {Case{2, "COM1", 2001}, {0, "", 2002}, {0, "127.0.0.254", 4001}, {0, "127.0.0.1.1", 4001},
+                                {1, "COM999", 3001}, {1, "/dev/null", 3001}}) {
+        EXPECT_EQ(core.Connect(attempt.kind, attempt.address, LifePolling::On), attempt.error) << attempt.address;
+        EXPECT_EQ(core.Disconnect(), 2003U);
+    }
+}
+
+TEST(Connection, ASecondOneReplacesTheFirst) {
+    // Neither the unit nor its port would take a second host beside the first.
+    for (const ZR5_DeviceKind kind : {ZR5_DEVICE_NETWORK, ZR5_DEVICE_USB}) {
+        Rig rig(kind);
+        ASSERT_EQ(rig.core.Connect(kind, rig.address, LifePolling::On), kOk);
+        EXPECT_EQ(rig.core.LockDevice(LockMode::Lock), kOk);
+    }
+}
+
+TEST(Connection, ACutLinkIsNoticedByTheKeepAlive) {
+    for (const ZR5_DeviceKind kind : {ZR5_DEVICE_NETWORK, ZR5_DEVICE_USB}) {
+        Rig rig(kind);
+        rig.core.SetLifePolling(LifePolling::On);
+        ASSERT_TRUE(Eventually([&] { return !rig.instrument.TakeRequests().empty(); }));
+        EXPECT_TRUE(rig.core.IsAlive());
+
+        rig.instrument.Strike(sim::Fault::CutLink);
+        ASSERT_TRUE(Eventually([&] { return !rig.core.IsAlive(); }));
+        EXPECT_FALSE(rig.core.IsChannelOpen());
+        EXPECT_EQ(rig.core.GoHomeSensor(), kind == ZR5_DEVICE_USB ? 3016U : 4012U);
+        EXPECT_EQ(rig.core.PollingStatus(Mecha::Homing, MechaWait::Until, 24h), 2064U);
+
+        const platform::TimePoint start = platform::Now();
+        EXPECT_EQ(rig.core.Disconnect(), kOk);
+        EXPECT_LT(platform::Now() - start, 10s) << "a third of a reply's time-out";
+    }
+}
+
+TEST(Connection, ASilentUnitIsNoticedByTheKeepAlive) {
+    Rig rig;
+    ASSERT_EQ(rig.core.LockDevice(LockMode::Lock), kOk);
+    rig.instrument.Strike(sim::Fault::Silence);
+    rig.core.SetLifePolling(LifePolling::On);
+    EXPECT_TRUE(rig.clock.InAHurry([&] { return Eventually([&] { return !rig.core.IsAlive(); }); }));
+    EXPECT_TRUE(rig.core.IsChannelOpen());
+}
+
+TEST(Connection, DisconnectingEndsTheExchangeOfAnotherThread) {
+    Rig rig;
+    rig.instrument.Plan({.command = 0x0200, .kind = Kind::Missing});
+    auto exchange = std::async(std::launch::async, [&] {
+        uint8_t result = 0;
+        JIG_SensorStatus status;
+        return rig.core.Sensor_GetStatus(result, status, 24h);
+    });
+    ASSERT_TRUE(Eventually([&] { return !rig.instrument.TakeRequests().empty(); }));
+    EXPECT_EQ(rig.core.Disconnect(), kOk);
+    EXPECT_EQ(exchange.get(), 4101U);
+}
+
+TEST(Connection, AfterATimeOutEachCommandGetsItsOwnReply) {
+    for (const ZR5_DeviceKind transport : {ZR5_DEVICE_NETWORK, ZR5_DEVICE_USB}) {
+        Rig rig(transport);
+        const auto timeOut = [&](Kind fault) {
+            rig.instrument.Plan({.command = 0x0007, .kind = fault});
+            const ErrorCode error = rig.clock.InAHurry([&] { return rig.core.LockDevice(LockMode::Lock); });
+            EXPECT_EQ(error, transport == ZR5_DEVICE_USB ? 3101U : 4101U);
+        };
+        for (const Kind fault : {Kind::Late, Kind::Missing}) {
+            timeOut(fault);
+            EXPECT_EQ(rig.core.LockDevice(LockMode::ErrorTest), 10007101U);
+            timeOut(fault);
+            EXPECT_EQ(rig.core.ControlSheet(9), 20101101U);
+        }
+    }
+}
+
+TEST(Connection, APanelImageWhoseLastReplyIsMissingTimesOut) {
+    Rig rig;
+    sim::Bytes pixels(kPanelImageSize);
+    const ZR5_DisplayImage panel = {"", "", 0, 0, 0, 0, 0, pixels.data()};
+    rig.instrument.Plan({.command = 0x0005, .kind = Kind::Missing, .after = 28});
+    EXPECT_EQ(rig.clock.InAHurry([&] { return rig.core.DisplayImage(PanelRequest::Result, panel); }), 4102U);
+    EXPECT_EQ(rig.core.DisplayImage(PanelRequest::Result, panel), kOk);
+}
+
+TEST(Connection, PollingForAStatusEndsAtItsLimit) {
+    Rig rig;
+    ASSERT_TRUE(rig.AwaitMecha(Mecha::Ready));
+    EXPECT_EQ(rig.clock.InAHurry([&] { return rig.core.PollingStatus(Mecha::Ready, MechaWait::While, 30s); }), 2063U);
+    EXPECT_EQ(rig.clock.InAHurry([&] { return rig.core.PollingStatus(Mecha::Homing, MechaWait::Until, 30s); }), 2064U);
+}
+
+TEST(Connection, SurvivesGarbageAndRepliesInSmallPieces) {
+    Rig rig;
+    ASSERT_TRUE(rig.AwaitMecha(Mecha::Ready));
+    rig.instrument.SplitIntoPieces(3);
+    rig.instrument.SendGarbage(Hex("DEADBEEF 00000400 01000000"));
+    rig.instrument.Send(Hex("01020000 00000000"));
+    JIG_Information information{};
+    ASSERT_EQ(rig.core.GetInformation(information), kOk);
+    EXPECT_THAT(information.firmwareVersion, testing::ElementsAre(0x01, 0x20, 0x00, 0x34));
+
+    rig.instrument.Plan({.command = 0x0007, .kind = Kind::Replaced, .message = Hex("08000000 00000000")});
+    EXPECT_EQ(rig.core.LockDevice(LockMode::Lock), 10007003U);
+}
+
+TEST(Connection, ThreadsTakeTurnsWithTheKeepAlive) {
+    Rig rig;
+    rig.core.SetLifePolling(LifePolling::On);
+    const auto readLogs = [&](uint8_t kind) {
+        for (int i = 0; i < 10; ++i) {
+            JIG_BaseUnitLog log{};
+            EXPECT_EQ(rig.core.GetBaseUnitLog(kind, log), kOk);
+            EXPECT_EQ(log.data[0], kind);
+        }
+    };
+    auto other = std::async(std::launch::async, readLogs, 1);
+    readLogs(2);
+    other.get();
+    EXPECT_TRUE(rig.core.IsAlive());
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+#include "store/cbuffer.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <future>
+#include <opencv2/imgcodecs.hpp>
+
+#include "imaging/cisimage.h"
+#include "support/scratchdirectory.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+void AddLines(CBuffer& buffer, uint32_t first, uint32_t last) {
+    for (uint32_t index = first; index <= last; ++index) {
+        CisLine line;
+        line.fill(static_cast<uint8_t>(index));
+        buffer.AddImageLine(line, index);
+    }
+}
+
+MeasuredData ReadingOf(float value) {
+    MeasuredData reading;
+    reading.values.fill(value);
+    return reading;
+}
+
+/// Area number 7 with 2 x 3 patches of one sample, then area number 4 with 1 x 2 patches of four.
+void PlanTwoAreas(CBuffer& buffer) {
+    JIG_PatchPositionData& record = buffer.LockPatches().record;
+    for (const auto& [number, rows, columns, samples] : {std::array<uint8_t, 4>{7, 2, 3, 1}, {4, 1, 2, 4}}) {
+        JIG_AreaPosition& area = record.areas[record.areaCount++];
+        area.rows = rows;
+        area.columns = columns;
+        area.patchCount = area.rows * area.columns;
+        area.patchSampleCount = samples;
+        for (uint16_t i = 0; i < area.patchCount; ++i) {
+            JIG_PatchPosition& patch = record.patches[record.patchCount++];
+            patch.area = number;
+            patch.row = i / columns;
+            patch.column = i % columns;
+        }
+    }
+}
+
+void Request(CBuffer& buffer, PatchKey key) {
+    buffer.LockPatches().patchSequence.push_back({0, 0, key.area, key.row, key.col, 0, 0, 0, 0, 0, 0});
+}
+
+TEST(CisLines, ASectionIsHandedOutOnlyWhenItIsAllThere) {
+    CBuffer buffer;
+    std::vector<uint8_t> pixels(11 * ZR5_CIS_WIDTH);
+    const auto read = [&](uint32_t start, uint32_t end) {
+        return buffer.ReadImageBufferSection(pixels.data(), start, end, pixels.size()).error;
+    };
+    EXPECT_EQ(read(10, 20), 6008U);
+    EXPECT_EQ(buffer.GetImageData(pixels).error, 6002U);
+
+    AddLines(buffer, 10, 20);
+    const std::array<uint32_t, 3> cases[] = {{5, 15, 6010},  {15, 25, 6011},    {10, 21, 6009},
+                                             {20, 19, 6017}, {10, 19000, 6017}, {10, 20, kOk}};
+    for (const auto& [start, end, error] : cases) EXPECT_EQ(read(start, end), error) << start << " to " << end;
+    EXPECT_EQ(pixels.front(), 10);
+    EXPECT_EQ(pixels.back(), 20);
+    EXPECT_EQ(buffer.GetImageData(std::span(pixels).subspan(1)).error, 6001U);
+}
+
+TEST(CisLines, AnOverflowLastsUntilTheStoreIsCleared) {
+    CBuffer buffer;
+    std::vector<uint8_t> pixels(3 * ZR5_CIS_WIDTH);
+    AddLines(buffer, 18'997, 19'000);
+    EXPECT_EQ(buffer.GetImageData(pixels).error, 6018U);
+    EXPECT_EQ(buffer.ReadImageBufferSection(nullptr, 18'999, 18'999, SIZE_MAX).error, 6007U);
+
+    buffer.ClearImageBuffer();
+    AddLines(buffer, 18'997, 18'997);
+    AddLines(buffer, 18'999, 18'999);
+    ASSERT_EQ(buffer.GetImageData(pixels).error, kOk);
+    EXPECT_EQ(pixels[ZR5_CIS_WIDTH], 0) << "a line that did not come again";
+}
+
+TEST(CisLines, BecomeTheScanUnlessADebugPictureOfTheRightWidthReplacesThem) {
+    const ScratchDirectory scratch;
+    std::filesystem::create_directory("DebugImage");
+    CBuffer buffer;
+    AddLines(buffer, 18'990, 18'999);
+    cv::imwrite("DebugImage/$CisInput.png", cv::Mat1b(4, 100, 9));
+    EXPECT_FALSE(buffer.LoadImageBufferFromFile(18'995, 18'999));
+    ASSERT_EQ(gCisImage.size(), cv::Size(ZR5_CIS_WIDTH, 5));
+    EXPECT_EQ(gCisImage.at<uint8_t>(0, 0), 18'995 % 256);
+
+    cv::imwrite("DebugImage/$CisInput.png", cv::Mat1b(4, ZR5_CIS_WIDTH, 9));
+    EXPECT_TRUE(buffer.LoadImageBufferFromFile(18'998, 18'999));
+    EXPECT_EQ(gCisImage.at<uint8_t>(3, 0), 9);
+    EXPECT_EQ(buffer.StoredLines().last, 3);
+    buffer.ClearImageBuffer();
+    EXPECT_TRUE(gCisImage.empty());
+}
+
+TEST(Patches, AreFoundByTheNumberOfTheirArea) {
+    CBuffer buffer;
+    EXPECT_FALSE(buffer.FindPatch({0, 0, 0}));
+    PlanTwoAreas(buffer);
+    EXPECT_EQ(buffer.FindPatch({7, 1, 1}).value().place.patch, 4);
+    EXPECT_EQ(buffer.FindPatch({4, 0, 1}).value().place.patch, 7);
+    for (const PatchKey missing : {PatchKey{7, 2, 0}, {7, 0, 3}, {1, 0, 0}}) EXPECT_FALSE(buffer.FindPatch(missing));
+
+    buffer.LockPatches().record.areas[0] = {2, UINT32_MAX, UINT32_MAX, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0};
+    EXPECT_FALSE(buffer.FindPatch({7, 1, 1}));
+    EXPECT_FALSE(buffer.FindPatch({4, 0, 0}));
+}
+
+TEST(Readings, AreAveragedAndListedAsTheirPatchesComplete) {
+    CBuffer buffer;
+    PlanTwoAreas(buffer);
+    const PatchKey sampled = {4, 0, 1};
+    const PatchKey single = {7, 1, 2};
+    const std::pair<PatchKey, float> arrivals[] = {{sampled, 1}, {sampled, 2}, {single, 9},  {{9, 9, 9}, 50},
+                                                   {single, 60}, {sampled, 3}, {sampled, 6}};
+    for (const auto& [key, value] : arrivals) {
+        Request(buffer, key);
+        EXPECT_EQ(buffer.AddDataBuffer(ReadingOf(value)), kOk);
+    }
+    EXPECT_EQ(buffer.AddDataBuffer({}), 6014U);
+    EXPECT_EQ(buffer.MeasuredPatchCount(), 2U);
+
+    MeasuredSlot slot;
+    ASSERT_EQ(buffer.ReadDataBufferIndex(slot, 0), kOk);
+    EXPECT_EQ(slot.key, single);
+    EXPECT_EQ(slot.data.values.back(), 9);
+    ASSERT_EQ(buffer.ReadDataBufferIndex(slot, 1), kOk);
+    EXPECT_EQ(slot.key, sampled);
+    EXPECT_EQ(slot.data.values.back(), 3);
+    EXPECT_EQ(buffer.ReadDataBufferIndex(slot, 2), 6015U);
+}
+
+TEST(Readings, WithoutAPlanFillTheSlotsInOrder) {
+    CBuffer buffer;
+    for (int i = 0; i < PATCH_MAX; ++i) ASSERT_EQ(buffer.AddDataBuffer(ReadingOf(static_cast<float>(i))), kOk);
+    EXPECT_EQ(buffer.AddDataBuffer({}), 6013U);
+    MeasuredSlot slot;
+    ASSERT_EQ(buffer.ReadDataBufferIndex(slot, 14'999), kOk);
+    EXPECT_EQ(slot.data.values[0], 14'999);
+    buffer.ClearMeasuredData();
+    EXPECT_EQ(buffer.ReadDataBufferIndex(slot, 0), 6005U);
+}
+
+TEST(Readings, MayArriveWhileMorePositionsAreRequested) {
+    CBuffer buffer;
+    PlanTwoAreas(buffer);
+    Request(buffer, {7, 0, 0});
+    auto requests = std::async(std::launch::async, [&] {
+        for (uint16_t i = 1; i < 2000; ++i) Request(buffer, {7, static_cast<uint16_t>(i % 2), static_cast<uint16_t>(i % 3)});
+    });
+    for (int filed = 0; filed < 2000;) filed += buffer.AddDataBuffer(ReadingOf(1)) == kOk ? 1 : 0;
+    requests.get();
+    EXPECT_EQ(buffer.MeasuredPatchCount(), 6U);
+}
+
+TEST(ChartData, IsStoredWithoutItsPicture) {
+    CBuffer buffer;
+    ZR5_ChartCoordinate stored{};
+    stored.areaCoordinate[AREA_MAX - 1].intervalY = 800;
+    stored.imageFlag = 1;
+    buffer.SetChartData(nullptr, &stored);
+    ZR5_ChartCoordinate read{};
+    read.clipRects.count = 3;
+    buffer.GetChartData(nullptr, &read);
+    EXPECT_EQ(read.areaCoordinate[AREA_MAX - 1].intervalY, 800U);
+    EXPECT_EQ(read.imageFlag, 0U);
+    EXPECT_EQ(read.clipRects.count, 3U);
+
+    buffer.SetMeasurePoints({{1, 2, 3, 4, 5, 6}});
+    EXPECT_EQ(buffer.FindMeasurePoint({4, 5, 6}), (PatchKey{1, 2, 3}));
+    EXPECT_EQ(buffer.FindDefinedPoint({1, 2, 3}), (PatchKey{4, 5, 6}));
+    EXPECT_FALSE(buffer.FindMeasurePoint({1, 2, 3}));
+}
+
+TEST(PatchDump, StaysInsideTheTablesWhateverTheCountsSay) {
+    const ScratchDiagnostics diagnostics;
+    CBuffer buffer;
+    PlanTwoAreas(buffer);
+    const LockedPatches patches = buffer.LockPatches();
+    patches.record.areaCount = 51;
+    patches.record.wholeSequenceCount = 2;
+    patches.record.wholeSequence[0] = UINT16_MAX;
+    patches.record.wholeSequence[1] = 7;
+    CBuffer::DumpPatchPositionData(patches.record);
+    EXPECT_THAT(diagnostics.SdkLog(), HasSubstr("areaCount: 51 (Error: > AREA_MAX(=50))\n"));
+    EXPECT_THAT(diagnostics.SdkLog(), HasSubstr("----\n   1      7    4   0   1 0000 0000    0.00    0.00   0   0    0\n"));
+}
+
+}  // namespace
