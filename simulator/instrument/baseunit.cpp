@@ -116,8 +116,9 @@ void BaseUnit::ReportChanges() {
     if (std::exchange(reported_, status) == status) return;
     constexpr uint32_t kConnected = 1;
     const uint32_t fatal = status.motion == Motion::Fatal ? 1 : 0;
-    Send(Words({kStatusNotice, status.hasAuthority ? 1U : 0U, status.jobId, kConnected, static_cast<uint32_t>(status.stop),
-                static_cast<uint32_t>(status.motion), static_cast<uint32_t>(status.paper), fatal, 0}));
+    Send(Words({kStatusNotice, status.hasAuthority ? 1U : 0U, status.jobId, kConnected,
+                static_cast<uint32_t>(status.stop), static_cast<uint32_t>(status.motion),
+                static_cast<uint32_t>(status.paper), fatal, 0}));
 }
 
 void BaseUnit::ReportJobs() {

@@ -208,7 +208,8 @@ Reply BaseUnit::ShowPanel(const Bytes& request) {
     if (kind != kMessageOnly) {
         const size_t offset = WordAt(request, 60) * kBlockSize;
         if (offset == 0) incomingPanel_.clear();
-        if (offset != incomingPanel_.size() || request.size() != kFirstPixel + std::min(kBlockSize, kPictureSize - offset))
+        if (offset != incomingPanel_.size() ||
+            request.size() != kFirstPixel + std::min(kBlockSize, kPictureSize - offset))
             return {kBadValue};
         incomingPanel_.insert(incomingPanel_.end(), request.begin() + kFirstPixel, request.end());
         if (incomingPanel_.size() < kPictureSize) return {};

@@ -41,7 +41,8 @@ void DiscoveryResponder::Answer(const Bytes& request) {
     const auto namedPort = static_cast<uint16_t>(request[6] << 8 | request[7]);
     const platform::Endpoint host = {{request[8], request[9], request[10], request[11]},
                                      namedPort != 0 ? namedPort : kPort};
-    socket_.SendTo(host, Join({{'Z', 'R', '-', '5'}, serialNumber_(), Bytes(address_.begin(), address_.end()), Bytes(12)}));
+    socket_.SendTo(host,
+                   Join({{'Z', 'R', '-', '5'}, serialNumber_(), Bytes(address_.begin(), address_.end()), Bytes(12)}));
 }
 
 }  // namespace sim

@@ -31,14 +31,17 @@ std::vector<platform::Ipv4Address> Candidates(const std::string& text) {
     const uint32_t process = platform::ProcessId();
     std::vector<platform::Ipv4Address> addresses;
     for (uint8_t last = 1; last < 255; ++last)
-        addresses.push_back({kLoopbackNet, static_cast<uint8_t>(1 + process / 256 % 254), static_cast<uint8_t>(process), last});
+        addresses.push_back(
+            {kLoopbackNet, static_cast<uint8_t>(1 + process / 256 % 254), static_cast<uint8_t>(process), last});
     return addresses;
 }
 
 }  // namespace
 
 Instrument::Instrument(InstrumentOptions options)
-    : keepsRequests_(options.keepsRequests), unit_(std::move(options.memory), options.timing), runner_([this] { Run(); }) {}
+    : keepsRequests_(options.keepsRequests),
+      unit_(std::move(options.memory), options.timing),
+      runner_([this] { Run(); }) {}
 
 Instrument::~Instrument() {
     Change([this] {
@@ -101,7 +104,8 @@ void Instrument::Run() {
     std::unique_lock lock(mutex_);
     while (!isStopping_) {
         const auto nextStep = unit_.Mechanics().NextStep();
-        platform::WaitFor(changed_, lock, nextStep ? *nextStep - platform::Now() : kLongWait, [this] { return hasNews_; });
+        platform::WaitFor(changed_, lock, nextStep ? *nextStep - platform::Now() : kLongWait,
+                          [this] { return hasNews_; });
         // What the unit has said so far leaves before the next step, which may take a while.
         Bytes output = unit_.TakeOutput();
         if (output.empty()) {

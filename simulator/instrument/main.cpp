@@ -33,10 +33,15 @@ and serves until it is killed.
   --help                show this text
 )";
 
-const std::map<std::string, sim::Fault> kFaults = {
-    {"jam", sim::Fault::Jam},           {"cover", sim::Fault::CoverOpen},    {"fatal", sim::Fault::Fatal},
-    {"stop", sim::Fault::StopKey},      {"sensor", sim::Fault::SensorError}, {"authority", sim::Fault::NoAuthority},
-    {"long", sim::Fault::OverLongSheet}, {"cut", sim::Fault::CutLink},       {"silence", sim::Fault::Silence}};
+const std::map<std::string, sim::Fault> kFaults = {{"jam", sim::Fault::Jam},
+                                                   {"cover", sim::Fault::CoverOpen},
+                                                   {"fatal", sim::Fault::Fatal},
+                                                   {"stop", sim::Fault::StopKey},
+                                                   {"sensor", sim::Fault::SensorError},
+                                                   {"authority", sim::Fault::NoAuthority},
+                                                   {"long", sim::Fault::OverLongSheet},
+                                                   {"cut", sim::Fault::CutLink},
+                                                   {"silence", sim::Fault::Silence}};
 
 const std::map<std::string, sim::Phase> kPhases = {{"feed", sim::Phase::Feed},
                                                    {"capture", sim::Phase::Capture},
@@ -62,21 +67,32 @@ sim::PlannedFault ParseFault(const std::string& text) {
 }
 
 bool SetFlag(Settings& settings, const std::string& option) {
-    if (option == "--help") settings.wantsHelp = true;
-    else if (option == "--terminal") settings.usesTerminal = true;
-    else if (option == "--fast") settings.timing = {};
-    else return false;
+    if (option == "--help")
+        settings.wantsHelp = true;
+    else if (option == "--terminal")
+        settings.usesTerminal = true;
+    else if (option == "--fast")
+        settings.timing = {};
+    else
+        return false;
     return true;
 }
 
 void SetValue(Settings& settings, const std::string& option, const std::string& value) {
-    if (option == "--address") settings.address = value;
-    else if (option == "--sheets") settings.sheetsInFeeder = std::stoi(value);
-    else if (option == "--skew") settings.skew = std::stod(value);
-    else if (option == "--slip") settings.slip = std::stod(value);
-    else if (option == "--qr") settings.qrText = value;
-    else if (option == "--fault") settings.faults.push_back(ParseFault(value));
-    else throw std::invalid_argument(option);
+    if (option == "--address")
+        settings.address = value;
+    else if (option == "--sheets")
+        settings.sheetsInFeeder = std::stoi(value);
+    else if (option == "--skew")
+        settings.skew = std::stod(value);
+    else if (option == "--slip")
+        settings.slip = std::stod(value);
+    else if (option == "--qr")
+        settings.qrText = value;
+    else if (option == "--fault")
+        settings.faults.push_back(ParseFault(value));
+    else
+        throw std::invalid_argument(option);
 }
 
 Settings Parse(const std::vector<std::string>& arguments) {
@@ -96,7 +112,8 @@ sim::FedSheet MakeSheet(const Settings& settings, uint32_t number) {
     const cv::Point2d qrOrigin(23, 265);  // millimetres
     sim::SheetDesign design = sim::A4Target();
     design.seed = number;
-    if (!settings.qrText.empty()) design.pictures.push_back(sim::QrPicture(qrOrigin, sim::EncodeQrModules(settings.qrText)));
+    if (!settings.qrText.empty())
+        design.pictures.push_back(sim::QrPicture(qrOrigin, sim::EncodeQrModules(settings.qrText)));
     return {.scanner = sim::Scanner(design, {.skew = settings.skew}, {.seed = number}),
             .slipAtEnd = {.shift = {settings.slip, settings.slip}}};
 }
@@ -105,7 +122,8 @@ sim::FedSheet MakeSheet(const Settings& settings, uint32_t number) {
     sim::Instrument instrument({.timing = settings.timing});
     for (const sim::PlannedFault& fault : settings.faults) instrument.Plan(fault);
     if (settings.sheetsInFeeder <= 0) instrument.InsertSheet(MakeSheet(settings, 1));
-    for (int number = 1; number <= settings.sheetsInFeeder; ++number) instrument.LoadFeeder({MakeSheet(settings, number)});
+    for (int number = 1; number <= settings.sheetsInFeeder; ++number)
+        instrument.LoadFeeder({MakeSheet(settings, number)});
 
     const std::string name = settings.usesTerminal ? instrument.ServeTerminal() : instrument.ServeTcp(settings.address);
     std::printf("%s\n", name.c_str());

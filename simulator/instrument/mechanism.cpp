@@ -180,7 +180,8 @@ Result Mechanism::CalibratePosition() {
 
 Reading Mechanism::ReadUnderHead() const {
     if (!headPosition_) return ReadingAtPulse(carriagePulses_);
-    return sheet_->fed.scanner.ReadAt(cv::Point2d(*headPosition_) - cv::Point2d(0, sheet_->fed.firstLine), CurrentSlip());
+    return sheet_->fed.scanner.ReadAt(cv::Point2d(*headPosition_) - cv::Point2d(0, sheet_->fed.firstLine),
+                                      CurrentSlip());
 }
 
 bool Mechanism::Reach(Phase phase) {
@@ -211,7 +212,8 @@ MechanismOutput Mechanism::StepCapture() {
     if (capture.isWholeSheet) capture.lastLine = LastLineOfSheet();
     const int lineCount = capture.lastLine - capture.firstLine + 1;
     if (capture.lines.empty())
-        capture.lines = sheet_->fed.scanner.ScanLines(capture.firstLine - sheet_->fed.firstLine, lineCount, CurrentSlip());
+        capture.lines =
+            sheet_->fed.scanner.ScanLines(capture.firstLine - sheet_->fed.firstLine, lineCount, CurrentSlip());
 
     const int done = capture.nextLine - capture.firstLine;
     if (done >= lineCount) {
@@ -221,7 +223,8 @@ MechanismOutput Mechanism::StepCapture() {
     }
     const int count = std::min(kLinesPerStep, lineCount - done);
     MechanismOutput output = {capture.nextLine, cv::Mat(count, kSensorWidth, CV_8UC1, kBackingLevel), {}};
-    for (int i = 0; i < count && done + i < capture.lines.rows; ++i) capture.lines.row(done + i).copyTo(output.lines.row(i));
+    for (int i = 0; i < count && done + i < capture.lines.rows; ++i)
+        capture.lines.row(done + i).copyTo(output.lines.row(i));
 
     capture.nextLine += count;
     due_ += timing_.line * count;

@@ -16,8 +16,12 @@ TEST(Connection, ThatFailsLeavesTheCoreUnconnected) {
         ErrorCode error;
     };
     CQuillmarCore core;
-    for (const Case& attempt : {Case{2, "COM1", 2001}, {0, "", 2002}, {0, "127.0.0.254", 4001}, {0, "127.0.0.1.1", 4001},
-                                {1, "COM999", 3001}, {1, "/dev/null", 3001}}) {
+    for (const Case& attempt : {Case{2, "COM1", 2001},
+                                {0, "", 2002},
+                                {0, "127.0.0.254", 4001},
+                                {0, "127.0.0.1.1", 4001},
+                                {1, "COM999", 3001},
+                                {1, "/dev/null", 3001}}) {
         EXPECT_EQ(core.Connect(attempt.kind, attempt.address, LifePolling::On), attempt.error) << attempt.address;
         EXPECT_EQ(core.Disconnect(), 2003U);
     }

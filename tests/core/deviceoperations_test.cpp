@@ -110,7 +110,9 @@ TEST(DeviceOperations, ReportAnAnswerOfTheHeadThatDoesNotFit) {
     Rig rig;
     uint8_t result = 9;
     const auto answerWith = [&](uint32_t command, const char* answer) {
-        rig.instrument.Plan({.command = command, .kind = Kind::Replaced, .message = sim::Join({sim::Words({command, 0}), Hex(answer)})});
+        rig.instrument.Plan({.command = command,
+                             .kind = Kind::Replaced,
+                             .message = sim::Join({sim::Words({command, 0}), Hex(answer)})});
     };
     answerWith(0x0205, "00*619");
     EXPECT_EQ(rig.core.Sensor_GetMeasureData(result, {}), 2044U);
@@ -143,7 +145,8 @@ TEST(DeviceOperations, ReadThePositionCalibrationPageByPage) {
     ASSERT_EQ(rig.core.Sensor_PositionCalibration(result, request), kOk);
     EXPECT_EQ(samples, expected);
 
-    rig.instrument.Plan({.command = 0x0204, .kind = Kind::Replaced, .message = Hex("04020000 00000000 01"), .after = 1});
+    rig.instrument.Plan(
+        {.command = 0x0204, .kind = Kind::Replaced, .message = Hex("04020000 00000000 01"), .after = 1});
     EXPECT_EQ(rig.core.Sensor_PositionCalibration(result, request), 2042U);
 
     request = {2, 0, 4500 * 4, samples.data()};
@@ -160,7 +163,8 @@ TEST(DeviceOperations, DriveTheHeadToATileAndReadIt) {
     JIG_SensorStatus status{};
     sim::Reading reading{};
     ASSERT_EQ(rig.core.Sensor_StartMeasure(result, 2, 40), kOk);
-    ASSERT_TRUE(Eventually([&] { return rig.core.Sensor_GetStatus(result, status) == kOk && status.ControlStatus == 0; }));
+    ASSERT_TRUE(
+        Eventually([&] { return rig.core.Sensor_GetStatus(result, status) == kOk && status.ControlStatus == 0; }));
     ASSERT_EQ(rig.core.Sensor_GetMeasureData(result, reading), kOk);
     EXPECT_EQ(status.MeasureDataSum, 1);
     EXPECT_EQ(reading, sim::TileReading(2));
@@ -190,7 +194,8 @@ TEST(DeviceOperations, ReportAFailedProgramBlockAndSendItAgain) {
     EXPECT_EQ(rig.core.NoticeProgramCodeExec(program), 10014001U) << "not prepared";
     ASSERT_EQ(rig.core.NoticeProgramCodeInit(program.size()), kOk);
     rig.instrument.Plan({.command = 0x0014, .result = 301, .after = 1});
-    for (const ErrorCode expected : {1, 10014301, 1, 0, 10014001}) EXPECT_EQ(rig.core.NoticeProgramCodeExec(program), expected);
+    for (const ErrorCode expected : {1, 10014301, 1, 0, 10014001})
+        EXPECT_EQ(rig.core.NoticeProgramCodeExec(program), expected);
     EXPECT_EQ(rig.instrument.Memory().program, sim::Slice(program, 0, 768));
 }
 

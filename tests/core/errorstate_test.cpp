@@ -9,11 +9,12 @@ namespace {
 using testing::HasSubstr;
 
 TEST(PremeasurementError, TakesItsKindFromTheResultOrElseFromTheCaller) {
-    const std::pair<AlgoResult, int> cases[] = {
-        {AlgoResult::SUCCESS, 0},           {AlgoResult::OUT_OF_MEMORY, 10},      {AlgoResult::EXCEPTION, 11},
-        {AlgoResult::INVALID_PARAMETER, 11}, {AlgoResult::FILE_WRITE_ERROR, 9},   {AlgoResult::INVALID_INPUT_IMAGE, 7},
-        {AlgoResult::TM_SIZE_MISMATCH, 2},  {AlgoResult::TM_DENSITY_MISMATCH, 1}, {AlgoResult::TM_DISTORTION, 3},
-        {AlgoResult::TM_MISMATCH, 3},       {AlgoResult::FAILURE, 8}};
+    const std::pair<AlgoResult, int> cases[] = {{AlgoResult::SUCCESS, 0},          {AlgoResult::OUT_OF_MEMORY, 10},
+                                                {AlgoResult::EXCEPTION, 11},       {AlgoResult::INVALID_PARAMETER, 11},
+                                                {AlgoResult::FILE_WRITE_ERROR, 9}, {AlgoResult::INVALID_INPUT_IMAGE, 7},
+                                                {AlgoResult::TM_SIZE_MISMATCH, 2}, {AlgoResult::TM_DENSITY_MISMATCH, 1},
+                                                {AlgoResult::TM_DISTORTION, 3},    {AlgoResult::TM_MISMATCH, 3},
+                                                {AlgoResult::FAILURE, 8}};
     CQuillmarCore core;
     for (const auto& [result, kind] : cases) {
         core.ClearPremeasurementError();

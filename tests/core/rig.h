@@ -59,7 +59,8 @@ struct Rig {
     ErrorCode CaptureSheet() { return core.StartCapture({JIG_CAPTURE_WHOLE_SHEET, kCaptureParameter, 0, 0}); }
 
     ErrorCode Measure(std::vector<JIG_LinePoint>& points) {
-        JIG_LineMeasurement line = {JIG_LINE_MEASURE, 130, 150, 1, 0, 65, 1, static_cast<uint32_t>(points.size()), points.data()};
+        JIG_LineMeasurement line = {JIG_LINE_MEASURE, 130, 150, 1, 0, 65, 1, static_cast<uint32_t>(points.size()),
+                                    points.data()};
         return core.StartLineMeasurement(line);
     }
 

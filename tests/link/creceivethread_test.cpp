@@ -21,7 +21,8 @@ TEST(Dispatch, RefusesWhatIsUnknownOrTooShortAndStoresNothing) {
         {"05030000 00*615", 40305002},
     };
     CBuffer buffer;
-    for (const auto& [message, error] : cases) EXPECT_EQ(CReceiveThread::Dispatch(Hex(message), buffer), error) << message;
+    for (const auto& [message, error] : cases)
+        EXPECT_EQ(CReceiveThread::Dispatch(Hex(message), buffer), error) << message;
 
     MeasuredSlot slot;
     EXPECT_TRUE(buffer.TakeReplies().empty());

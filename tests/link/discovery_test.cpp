@@ -56,9 +56,11 @@ TEST(Discovery, ListsEachUnitOnce) {
     const SlowClock clock;
     sim::Instrument instrument;
     const std::string address = instrument.ServeTcp();
-    const platform::LocalNetwork network = {{platform::kLoopbackAddress, {127, 0, 0, 2}}, *platform::ParseAddress(address)};
+    const platform::LocalNetwork network = {{platform::kLoopbackAddress, {127, 0, 0, 2}},
+                                            *platform::ParseAddress(address)};
 
-    EXPECT_THAT(Discover(10, {sysfs.Path(), network}, kOk), ElementsAre("1 COM12 01234567", "0 " + address + " 1000a2b7"));
+    EXPECT_THAT(Discover(10, {sysfs.Path(), network}, kOk),
+                ElementsAre("1 COM12 01234567", "0 " + address + " 1000a2b7"));
 
     // With the fixed port taken, and no USB at all, the unit is still found through a port that the request names.
     auto squatter = platform::UdpSocket::Open();

@@ -48,7 +48,8 @@ TEST(Channel, ClosingWakesABlockedRead) {
 
 TEST(Channel, WritingToAPeerThatHasGoneFailsWithoutASignal) {
     const uint32_t process = platform::ProcessId();
-    const platform::Endpoint endpoint = {{127, static_cast<uint8_t>(process >> 8), static_cast<uint8_t>(process), 9}, 4915};
+    const platform::Endpoint endpoint = {{127, static_cast<uint8_t>(process >> 8), static_cast<uint8_t>(process), 9},
+                                         4915};
     auto listener = platform::TcpListener::Open(endpoint);
     ASSERT_TRUE(listener);
     const auto channel = platform::ConnectTcp(endpoint, 30s);

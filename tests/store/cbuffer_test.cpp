@@ -117,7 +117,7 @@ TEST(Readings, AreAveragedAndListedAsTheirPatchesComplete) {
     PlanTwoAreas(buffer);
     const PatchKey sampled = {4, 0, 1};
     const PatchKey single = {7, 1, 2};
-    const std::pair<PatchKey, float> arrivals[] = {{sampled, 1}, {sampled, 2}, {single, 9},  {{9, 9, 9}, 50},
+    const std::pair<PatchKey, float> arrivals[] = {{sampled, 1}, {sampled, 2}, {single, 9}, {{9, 9, 9}, 50},
                                                    {single, 60}, {sampled, 3}, {sampled, 6}};
     for (const auto& [key, value] : arrivals) {
         Request(buffer, key);
@@ -152,7 +152,8 @@ TEST(Readings, MayArriveWhileMorePositionsAreRequested) {
     PlanTwoAreas(buffer);
     Request(buffer, {7, 0, 0});
     auto requests = std::async(std::launch::async, [&] {
-        for (uint16_t i = 1; i < 2000; ++i) Request(buffer, {7, static_cast<uint16_t>(i % 2), static_cast<uint16_t>(i % 3)});
+        for (uint16_t i = 1; i < 2000; ++i)
+            Request(buffer, {7, static_cast<uint16_t>(i % 2), static_cast<uint16_t>(i % 3)});
     });
     for (int filed = 0; filed < 2000;) filed += buffer.AddDataBuffer(ReadingOf(1)) == kOk ? 1 : 0;
     requests.get();
@@ -189,7 +190,8 @@ TEST(PatchDump, StaysInsideTheTablesWhateverTheCountsSay) {
     patches.record.wholeSequence[1] = 7;
     CBuffer::DumpPatchPositionData(patches.record);
     EXPECT_THAT(diagnostics.SdkLog(), HasSubstr("areaCount: 51 (Error: > AREA_MAX(=50))\n"));
-    EXPECT_THAT(diagnostics.SdkLog(), HasSubstr("----\n   1      7    4   0   1 0000 0000    0.00    0.00   0   0    0\n"));
+    EXPECT_THAT(diagnostics.SdkLog(),
+                HasSubstr("----\n   1      7    4   0   1 0000 0000    0.00    0.00   0   0    0\n"));
 }
 
 }  // namespace
