@@ -95,6 +95,16 @@ public:
     /// The same without a log line.
     ZR5_PremeasureError PremeasureErrorCode() const;
 
+    // ---- The chart's QR code as an image file (recognition/barcode.cpp) ----
+
+    /// After a failure `data` is as it was, but for its areaCount.
+    static ErrorCode ReadBarcodeData(ZR5_BarcodeData& data, const char* path);
+
+    /// `level` is the error correction, 0 to 3 for L, M, Q and H; `magnification` is in pixels a module. The text is
+    /// also written to the standard output.
+    static ErrorCode CreateBarcodeImage(const char* path, const ZR5_BarcodeData& data, uint32_t level,
+                                        uint32_t magnification);
+
     // ---- The base unit's settings, jobs, panel and memory (baseunit.cpp) ----
 
     ErrorCode GetInformation(JIG_Information& information);
