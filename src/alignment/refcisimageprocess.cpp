@@ -53,15 +53,6 @@ void RemoveSpikes(uint8_t* row, int width) {
     }
 }
 
-cv::Point CentreOfAreas(const std::vector<RectPatch>& rects) {
-    Bounds box = Bounds::Inverted();
-    for (const RectPatch& rect : rects) {
-        box = {std::min(box.left, rect.lt.x), std::min(box.top, rect.lt.y), std::max(box.right, rect.rb.x),
-               std::max(box.bottom, rect.rb.y)};
-    }
-    return {box.left + (box.right - box.left) / 2, box.top + (box.bottom - box.top) / 2};
-}
-
 void AddFlags(ConfidenceFlags& confidence, ConfidenceFlags flags) {
     Log_printf_("*pConfidence: 0x%X", confidence);
     if ((confidence | flags) != confidence) Log_printf_(" -> 0x%X", confidence | flags);
@@ -213,6 +204,7 @@ AlgoResult RefCisImageProcess::CalcAlignedVecRefPatchListsToCis() {
         alignedPatchLists_ = referenceData_.vecPatchLists_;
         imageProcessor_.TransformPatchLists(alignedPatchLists_);
         CheckAlignment();
+        if (confidenceFlags_ == 0 && IsMatchByChance()) confidenceFlags_ = ZR5_CONFIDENCE_W_TM_DISTORTION;
         return AlgoResult::SUCCESS;
     });
     Log_printf_("} %s -> confidence:0x%X\n", kName, confidenceFlags_);
@@ -228,14 +220,23 @@ void RefCisImageProcess::CheckAlignment() {
     }
     if (HasMatchingDensities()) return;
 
-    const bool mayBeUpsideDown = recogMode_ == RECOG_COMBINE && referenceData_.vecPatchLists_.size() == 1 &&
-                                 !referenceData_.vecRectPatch_.empty();
+    const bool mayBeUpsideDown = recogMode_ == RECOG_COMBINE && referenceData_.vecPatchLists_.size() == 1;
     if (mayBeUpsideDown) TurnReferenceUpsideDown();
     if (mayBeUpsideDown && HasMatchingDensities()) {
         rotatedDeg_ = kHalfTurn;
     } else {
         confidenceFlags_ |= ZR5_CONFIDENCE_W_TM_DENSITY_MISMATCH;
     }
+}
+
+/// The searches for a grey reference always end somewhere and can neither resize nor distort it, so a pale chart would
+/// pass all other checks even on a blank sheet.
+bool RefCisImageProcess::IsMatchByChance() const {
+    constexpr double kShareMin = 0.2;  // a true match finds half or more, chance about a tenth
+    if (referenceData_.chartType_ != TemplateChartType::Grey || rotatedDeg_ != 0) return false;
+    const double share = imageProcessor_.CalcShareOfEdgesFound();
+    Log_printf_("Edges found: %G%%\n", share * 100);
+    return share < kShareMin;
 }
 
 bool RefCisImageProcess::HasMatchingDensities() const {

@@ -56,6 +56,7 @@ private:
     void CalcCisPaperRect();
     AlgoResult CalcAlignedVecRefPatchListsToCis();
     void CheckAlignment();
+    bool IsMatchByChance() const;
     bool HasMatchingDensities() const;
     void TurnReferenceUpsideDown();
     void SaveOverlay() const;

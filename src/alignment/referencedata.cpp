@@ -56,6 +56,16 @@ std::vector<RectPatch> MakeVecRectPatch(const PatchLists& lists, const ChartPape
     return rects;
 }
 
+cv::Point CentreOfAreas(const std::vector<RectPatch>& rects) {
+    if (rects.empty()) return {};
+    Bounds box = Bounds::Inverted();
+    for (const RectPatch& rect : rects) {
+        box = {std::min(box.left, rect.lt.x), std::min(box.top, rect.lt.y), std::max(box.right, rect.rb.x),
+               std::max(box.bottom, rect.rb.y)};
+    }
+    return {box.left + (box.right - box.left) / 2, box.top + (box.bottom - box.top) / 2};
+}
+
 double GetMinPatchSize(const PatchLists& lists) {
     float smallest = std::numeric_limits<float>::max();
     for (const VQ::PatchList& list : lists)

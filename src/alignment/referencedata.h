@@ -36,5 +36,8 @@ ChartPaper MakePaperRect(const cv::Point& origin, const cv::Size& size);
 /// The bounding box of each list's patches, at most as large as the upright `paper`.
 std::vector<RectPatch> MakeVecRectPatch(const PatchLists& lists, const ChartPaper& paper);
 
+/// The middle of the box around all of the upright `rects`.
+cv::Point CentreOfAreas(const std::vector<RectPatch>& rects);
+
 /// The smallest average patch width or height of the lists, whose geometry must be up to date.
 double GetMinPatchSize(const PatchLists& lists);

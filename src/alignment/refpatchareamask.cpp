@@ -1,5 +1,6 @@
 #include "alignment/refpatchareamask.h"
 
+#include <algorithm>
 #include <opencv2/imgproc.hpp>
 
 #include "alignment/homographyalignment.h"
@@ -142,6 +143,20 @@ AlgoResult RefPatchAreaMask::RefineColourReference() {
 }
 
 cv::Matx33d RefPatchAreaMask::CalcTransMatrix() const {
+    LogCorrections();
+    const cv::Matx33d stretch = MakeScaleMatrix3x3(1, correctScaleY_);
+    const cv::Matx33d turn = MakeRotationMatrix3x3(correctChartRot_) * MakeScaleMatrix3x3(correctScale_, correctScale_);
+
+    // The searches stretch the template and then turn it, whereas the feed stretches a sheet that is already turned.
+    // So the chart takes its shape from the feed's order, and its place from where the search matched its middle.
+    const cv::Matx33d asMatched = MakeTranslationMatrix3x3(correctChartShift_) * turn * stretch;
+    const cv::Matx33d asFed = stretch * turn;
+    const cv::Point middle = CentreOfAreas(vecRectPatch_);
+    const cv::Point2d shift = TransformPoint2dByMatrix(middle, asMatched) - TransformPoint2dByMatrix(middle, asFed);
+    return correctHomography_ * MakeTranslationMatrix3x3(shift) * asFed;
+}
+
+void RefPatchAreaMask::LogCorrections() const {
     constexpr const char* kName = "RefPatchAreaMask::CalcTransMatrix";
     Log_printf_("%s(type:%d) {\n", kName, 3);
     LogRotation("correctInitRot_", {});
@@ -151,10 +166,6 @@ cv::Matx33d RefPatchAreaMask::CalcTransMatrix() const {
     Log_printf_("correctChartShift_:(%d %d)\n", correctChartShift_.x, correctChartShift_.y);
     Log_printf_("correctScale_:%G correctScaleY_:%G\n", correctScale_, correctScaleY_);
     Log_printf_("} %s\n", kName);
-
-    // The order is that of the searches: they scale the template, turn it, and then slide it over the scan.
-    return correctHomography_ * MakeTranslationMatrix3x3(correctChartShift_) * MakeRotationMatrix3x3(correctChartRot_) *
-           MakeScaleMatrix3x3(correctScale_, correctScale_ * correctScaleY_);
 }
 
 std::vector<RectPatch> RefPatchAreaMask::TransformVecRect(std::vector<RectPatch> rects) const {
@@ -166,6 +177,19 @@ std::vector<RectPatch> RefPatchAreaMask::TransformVecRect(std::vector<RectPatch>
 void RefPatchAreaMask::TransformPatchLists(PatchLists& lists) const {
     const cv::Matx33d toCis = CalcTransMatrix();
     for (VQ::PatchList& list : lists) TransformPatchList(list, toCis);
+}
+
+double RefPatchAreaMask::CalcShareOfEdgesFound() const {
+    std::vector<cv::Point> edges;
+    cv::findNonZero(refChartImage_ & MakeQuadMask(vecRectPatch_, refChartImage_.size()), edges);
+    if (edges.empty()) return 1;
+    const cv::Matx33d toCis = CalcTransMatrix();
+    const cv::Rect scan({}, cisImage_.size());
+    const auto found = std::ranges::count_if(edges, [&](const cv::Point& edge) {
+        const cv::Point inCis = RoundPoint(TransformPoint2dByMatrix(edge, toCis));
+        return scan.contains(inCis) && cisImage_.at<uint8_t>(inCis) != 0;
+    });
+    return static_cast<double>(found) / static_cast<double>(edges.size());
 }
 
 std::optional<cv::Mat> RefPatchAreaMask::GetMaskedCisImage() const {

@@ -21,6 +21,9 @@ public:
     std::vector<RectPatch> TransformVecRect(std::vector<RectPatch> rects) const;
     void TransformPatchLists(PatchLists& lists) const;
 
+    /// The share of the reference's edge pixels within its areas that land on edges of the scan; 1 when it has none.
+    double CalcShareOfEdgesFound() const;
+
     /// The scan with nothing but the aligned areas on its paper, and white around the paper. Nothing before an
     /// alignment.
     std::optional<cv::Mat> GetMaskedCisImage() const;
@@ -50,6 +53,7 @@ private:
     void MakeCisEdgeImage();
     AlgoResult RefineGreyReference(const Quad& roughRect);
     AlgoResult RefineColourReference();
+    void LogCorrections() const;
     cv::Size RefPaperSize() const { return CalcQuadSideLengths(refPaperRect_.paperRect); }
 
     // What the searches share: refpatchareamasksearch.cpp
@@ -85,7 +89,7 @@ private:
     PaperStatus nChartExtractedStatus_ = EXT_PAPER_FAILURE;
     double minPatchSize_ = 0;  ///< In pixels.
 
-    // The alignment, in the order in which its terms act on a point of the reference.
+    // What the searches found, in the order in which they applied it to the reference.
     double correctScaleY_ = 1;
     double correctScale_ = 1;
     RotationParam correctChartRot_;

@@ -19,7 +19,10 @@ Peak FindMaximum(const ScoreMap& scores) {
     return maximum;
 }
 
-bool StandsOut(const ScoreMap& scores, int x, int y) {
+/// A score on the map's border is never a peak.
+bool StandsOut(const ScoreMap& scores, const cv::Point& location) {
+    if (!cv::Rect(1, 1, scores.cols - 2, scores.rows - 2).contains(location)) return false;
+    const auto [x, y] = location;
     for (int row = y - 1; row <= y + 1; ++row) {
         for (int col = x - 1; col <= x + 1; ++col) {
             const bool isNeighbour = row != y || col != x;
@@ -29,13 +32,13 @@ bool StandsOut(const ScoreMap& scores, int x, int y) {
     return true;
 }
 
-/// The first of the highest peaks that reach `lowest`. A score on the map's border is never a peak.
-std::optional<Peak> FindHighestPeak(const ScoreMap& scores, double lowest) {
+/// The first of them, when several are equally high.
+std::optional<Peak> FindHighestPositivePeak(const ScoreMap& scores) {
     std::optional<Peak> best;
-    for (int y = 1; y < scores.rows - 1; ++y) {
-        for (int x = 1; x < scores.cols - 1; ++x) {
+    for (int y = 0; y < scores.rows; ++y) {
+        for (int x = 0; x < scores.cols; ++x) {
             const double score = scores(y, x);
-            if ((best ? score > best->score : score >= lowest) && StandsOut(scores, x, y)) best = {score, {x, y}};
+            if (score > (best ? best->score : 0) && StandsOut(scores, {x, y})) best = {score, {x, y}};
         }
     }
     return best;
@@ -61,15 +64,17 @@ cv::Mat StretchToGrey(const ScoreMap& scores, double minimum, double maximum) {
 }  // namespace
 
 Peak FindMaxLocSubPixel(ScoreMap& scores) {
-    // A rejected maximum counts as 0 from then on, so a negative peak can win only as the maximum itself.
     const Peak maximum = FindMaximum(scores);
-    const std::optional<Peak> peak = FindHighestPeak(scores, std::min(maximum.score, 0.0));
+    if (StandsOut(scores, maximum.location)) return maximum;
+
+    // A rejected maximum counts as 0 from then on, so only a positive peak can follow it.
+    const std::optional<Peak> peak = FindHighestPositivePeak(scores);
     if (!peak) {
         scores(maximum.location) = 0;
         scores.setTo(0, scores > 0);
         return maximum;
     }
-    if (peak->location != maximum.location) ClearRejected(scores, *peak);
+    ClearRejected(scores, *peak);
     return IsZero(peak->score) ? maximum : *peak;
 }
 

@@ -9,10 +9,7 @@ cv::Matx33d MakeRotationMatrix3x3(const RotationParam& rotation) {
     return {m(0, 0), m(0, 1), m(0, 2), m(1, 0), m(1, 1), m(1, 2), 0, 0, 1};
 }
 
-cv::Matx33d MakeTranslationMatrix3x3(const cv::Point& shift) {
-    const cv::Point2d by = shift;
-    return {1, 0, by.x, 0, 1, by.y, 0, 0, 1};
-}
+cv::Matx33d MakeTranslationMatrix3x3(const cv::Point2d& shift) { return {1, 0, shift.x, 0, 1, shift.y, 0, 0, 1}; }
 
 cv::Matx33d MakeScaleMatrix3x3(double scaleX, double scaleY) { return cv::Matx33d::diag({scaleX, scaleY, 1}); }
 

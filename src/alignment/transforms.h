@@ -14,7 +14,7 @@ struct RotationParam {
 };
 
 cv::Matx33d MakeRotationMatrix3x3(const RotationParam& rotation);
-cv::Matx33d MakeTranslationMatrix3x3(const cv::Point& shift);
+cv::Matx33d MakeTranslationMatrix3x3(const cv::Point2d& shift);
 cv::Matx33d MakeScaleMatrix3x3(double scaleX, double scaleY);
 
 cv::Point2d TransformPoint2dByMatrix(const cv::Point2d& point, const cv::Matx33d& m);
