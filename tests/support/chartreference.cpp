@@ -1,6 +1,7 @@
 #include "support/chartreference.h"
 
 #include "geometry/rounding.h"
+#include "simulator/sheet/scanner.h"
 
 PatchLists MakeReferenceLists(const sim::PrintedSheet& sheet) {
     PatchLists lists;
@@ -34,4 +35,10 @@ cv::Mat DrawColourReference(const sim::PrintedSheet& sheet) {
             std::min({red, green, blue}) > kLightest ? cv::Vec3b::all(kLightest) : cv::Vec3b(blue, green, red);
     }
     return image;
+}
+
+cv::Mat ScanGreyReference(const sim::PrintedSheet& sheet) {
+    const sim::Scanner scanner(sheet, {}, {.seed = 99});
+    const cv::Point corner = RoundPoint(scanner.PaperCorners()[0]);
+    return scanner.Scan()(cv::Rect(corner, sheet.Image().size())).clone();
 }

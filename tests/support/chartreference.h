@@ -11,3 +11,6 @@ PatchLists MakeReferenceLists(const sim::PrintedSheet& sheet);
 
 /// The patches alone, in their colours and on whole pixels of a white sheet; CV_8UC3.
 cv::Mat DrawColourReference(const sim::PrintedSheet& sheet);
+
+/// The paper of an earlier, upright scan; CV_8UC1.
+cv::Mat ScanGreyReference(const sim::PrintedSheet& sheet);
