@@ -102,7 +102,8 @@ TEST_P(Accuracy, PlacesEveryPatch) {
     EXPECT_LT(WorstErrorMm(scanner), kToleranceMm);
 }
 
-INSTANTIATE_TEST_SUITE_P(Alignment, Accuracy, testing::Combine(testing::ValuesIn(FedSheets()), testing::Values(Colour, Grey)),
+INSTANTIATE_TEST_SUITE_P(Alignment, Accuracy,
+                         testing::Combine(testing::ValuesIn(FedSheets()), testing::Values(Colour, Grey)),
                          [](const auto& test) {
                              return std::string(std::get<FedSheet>(test.param).name) +
                                     (std::get<TemplateChartType>(test.param) == Grey ? "Grey" : "Colour");
@@ -137,7 +138,8 @@ TEST_F(Alignment, ReportsAChartPrintedTooWide) {
 }
 
 TEST_F(Alignment, NeverAcceptsAnotherChart) {
-    const sim::AreaDesign other = {.origin = {20, 30}, .rows = 9, .cols = 6, .patchSize = {11, 10}, .palette = sim::Palette::Pale};
+    const sim::AreaDesign other = {
+        .origin = {20, 30}, .rows = 9, .cols = 6, .patchSize = {11, 10}, .palette = sim::Palette::Pale};
     for (const TemplateChartType type : {Colour, Grey}) {
         gCisImage = sim::Scanner(Sheet({other})).Scan();
         EXPECT_NE(Align(Sheet({Matrix(sim::Palette::Pale)}), type), AlgoResult::SUCCESS);
