@@ -149,7 +149,8 @@ cv::Matx33d RefPatchAreaMask::CalcTransMatrix() const {
 
     // The searches stretch the template and then turn it, whereas the feed stretches a sheet that is already turned.
     // So the chart takes its shape from the feed's order, and its place from where the search matched its middle.
-    const cv::Matx33d asMatched = MakeTranslationMatrix3x3(correctChartShift_) * turn * stretch;
+    const cv::Point2d drift(ResizeDrift(correctScale_), ResizeDrift(correctScale_) + ResizeDrift(correctScaleY_));
+    const cv::Matx33d asMatched = MakeTranslationMatrix3x3(cv::Point2d(correctChartShift_) + drift) * turn * stretch;
     const cv::Matx33d asFed = stretch * turn;
     const cv::Point middle = CentreOfAreas(vecRectPatch_);
     const cv::Point2d shift = TransformPoint2dByMatrix(middle, asMatched) - TransformPoint2dByMatrix(middle, asFed);

@@ -81,7 +81,6 @@ cv::Mat ResizeImageEx(const cv::Mat& source, double reduce, ResizeDirection dire
 
 cv::Mat ResizeImage(const cv::Mat& source, double reduce, ResizeDirection direction) {
     constexpr int kRatioMax = 10;
-    constexpr double kRatioTolerance = 1e-5;
     const int ratio = RoundHalfAwayToInt(1 / reduce);
     const bool isFixedRatio = std::abs(1 / reduce - ratio) < kRatioTolerance && 1 <= ratio && ratio <= kRatioMax;
     cv::Mat resized =
