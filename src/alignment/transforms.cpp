@@ -1,11 +1,10 @@
 #include "alignment/transforms.h"
 
-#include <opencv2/imgproc.hpp>
-
+#include "geometry/rotation.h"
 #include "geometry/rounding.h"
 
 cv::Matx33d MakeRotationMatrix3x3(const RotationParam& rotation) {
-    const cv::Matx23d m = cv::getRotationMatrix2D_(rotation.rotCenter, rotation.rotAngle, 1.0);
+    const cv::Matx23d m = MakeRotationMatrix2x3(rotation.rotAngle, rotation.rotCenter);
     return {m(0, 0), m(0, 1), m(0, 2), m(1, 0), m(1, 1), m(1, 2), 0, 0, 1};
 }
 
