@@ -1,4 +1,4 @@
-// What the tests of the QR detector and of the QR search share.
+// Holds the cell image of a QR search against the code that was printed.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,0 +1,146 @@
+#include <gmock/gmock.h>
+
+#include <map>
+
+#include "patchposextractor.h"
+#include "simulator/sheet/scanner.h"
+#include "support/scratchdirectory.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+constexpr double kTolerance = 0.15 * sim::kPixelsPerMm;
+
+/// Two areas side by side, so that a rail line runs through both.
+const sim::Scanner& TwoAreas() {
+    const sim::AreaDesign left{.origin = {12, 12}, .rows = 11, .cols = 7, .patchSize = {10, 10}};
+    const sim::AreaDesign right{.origin = {98, 12}, .rows = 5, .cols = 3, .patchSize = {12, 12}};
+    static const sim::Scanner scanner({.size = {148, 165}, .areas = {left, right}}, {.skew = 0.8});
+    return scanner;
+}
+
+class Measurement {
+public:
+    explicit Measurement(uint32_t resolutionMode = kResolutionSingle) {
+        extractor_->SetCisWholeImage(TwoAreas().Scan());
+        EXPECT_EQ(extractor_->DetectPatchForWholeImage(), AlgoResult::SUCCESS);
+        extractor_->SetResolutionMode(resolutionMode);
+    }
+
+    PatchPosExtractor& Extractor() { return *extractor_; }
+
+    std::vector<PatchInfo> Measure(int firstLine, int lastLine, const sim::Slip& slip,
+                                   BandCorrection correction = BandCorrection::Apply) {
+        cv::Mat band = TwoAreas().ScanLines(std::min(firstLine, lastLine), std::abs(lastLine - firstLine) + 1, slip);
+        if (firstLine > lastLine) cv::flip(band, band, 0);
+        const BandPoints measured =
+            extractor_->MeasureLocalImageMisalignment({band.data, band.cols, firstLine, lastLine}, correction);
+        EXPECT_EQ(measured.result, AlgoResult::SUCCESS);
+        return measured.points;
+    }
+
+private:
+    std::unique_ptr<PatchPosExtractor> extractor_ = CreatePatchPosExtractor(kModeNoiseReduction);
+};
+
+/// Where the middle of the patch of `point` lies on the slipped sheet. The larger area is recognised first.
+cv::Point2d TrueCentre(const PatchInfo& point, const sim::Slip& slip) {
+    const cv::Rect2d patch = TwoAreas().Sheet().Design().areas.at(point.area).PatchRect(point.row, point.col);
+    return TwoAreas().ToCis((patch.tl() + patch.br()) / 2, slip);
+}
+
+std::vector<cv::Point2d> CentresOf(const std::vector<PatchInfo>& points) {
+    std::vector<cv::Point2d> centres;
+    for (const PatchInfo& point : points) centres.push_back(point.centre);
+    return centres;
+}
+
+class SlippingSheet : public testing::TestWithParam<int> {
+    ScratchDirectory directory_;
+};
+
+TEST_P(SlippingSheet, HasEverySampleHandedOutOnceWhereItNowLies) {
+    // Steps of up to 1 mm and 0.3 degrees; in all the sheet drifts by twice the search range.
+    const sim::Slip slips[] = {{{0.7, -0.7}, 0.3}, {{1.4, -1.4}, 0.5}, {{2.4, -1.4}, 0.2}, {{3.2, -2.0}, -0.1}, {{4.0, -2.5}, -0.4}};
+    constexpr int kBandLines = 340;
+    Measurement measurement(GetParam());
+    const PatchLists& lists = measurement.Extractor().WholePatchLists();
+
+    std::map<std::tuple<int, int, int, int>, int> deliveries;
+    int top = 200;
+    for (const sim::Slip& slip : slips) {
+        for (const PatchInfo& point : measurement.Measure(top, top + kBandLines + 60, slip)) {
+            const cv::Point2d offset = point.sampleId > 0 ? lists[point.area].samples.offsets.at(point.sampleId - 1) : cv::Point2d();
+            EXPECT_LE(cv::norm(point.centre - offset - TrueCentre(point, slip)), kTolerance)
+                << "area " << point.area << " row " << point.row << " col " << point.col;
+            EXPECT_EQ(++deliveries[std::tuple(point.area, point.row, point.col, point.sampleId)], 1);
+        }
+        top += kBandLines;
+    }
+
+    // Left to itself, the resolution covers what a patch has beyond 6 mm in steps of 2.3 mm.
+    const auto samplesOf = [&](int automatic) { return std::pow(GetParam() == kResolutionAuto ? automatic : GetParam(), 2); };
+    EXPECT_EQ(deliveries.size(), 11 * 7 * samplesOf(3) + 5 * 3 * samplesOf(4));
+}
+
+INSTANTIATE_TEST_SUITE_P(ResolutionMode, SlippingSheet, testing::Range(0, 5));
+
+TEST(BandCorrection, TakesABottomUpBandLikeTheSameLinesTopDown) {
+    const ScratchDirectory directory;
+    const sim::Slip slip{{0.5, 0.9}, 0.1};
+    const std::vector<PatchInfo> topDown = Measurement().Measure(300, 600, slip);
+    EXPECT_FALSE(topDown.empty());
+    EXPECT_EQ(CentresOf(Measurement().Measure(600, 300, slip)), CentresOf(topDown));
+}
+
+TEST(BandCorrection, HandsOutOnlyWhatIsDue) {
+    const ScratchDirectory directory;
+    Measurement measurement;
+    PatchPosExtractor& extractor = measurement.Extractor();
+    const VQ::PatchList planned = extractor.WholePatchLists()[0];
+    const int middle = static_cast<int>(planned.FindPatch(10, 3)->centre.y);
+    const sim::Slip slip{{1, 0}};
+
+    EXPECT_EQ(extractor.MeasureLocalImageMisalignment({}).result, AlgoResult::THERE_IS_NO_DATA);
+    EXPECT_TRUE(measurement.Measure(0, 100, slip).empty()) << "above the charts";
+    EXPECT_TRUE(measurement.Measure(middle - 80, middle - 2, slip).empty()) << "less than half of the row";
+
+    const std::vector<PatchInfo> row = measurement.Measure(middle - 80, middle + 2, slip, BandCorrection::Skip);
+    ASSERT_EQ(row.size(), 7U);
+    for (const PatchInfo& point : row) EXPECT_EQ(point.centre, planned.FindPatch(10, point.col)->centre);
+    EXPECT_TRUE(measurement.Measure(middle - 80, middle + 80, slip).empty()) << "already delivered";
+
+    extractor.OptimizeSequence();
+    EXPECT_EQ(measurement.Measure(middle - 80, middle + 80, slip).size(), 7U) << "planned anew";
+
+    extractor.OptimizeSequence();
+    extractor.WholeChartList().Remove(1);
+    EXPECT_EQ(measurement.Measure(250, 400, slip).size(), 7U) << "the second list has lost its chart";
+}
+
+TEST(BandCorrection, WritesItsDiagnosticsWithoutChangingAResult) {
+    const sim::Slip slip{{0.5, -0.5}};
+    std::vector<PatchInfo> quiet;
+    {
+        const ScratchDirectory directory;
+        Measurement measurement;
+        quiet = measurement.Measure(250, 520, slip);
+        measurement.Extractor().WriteCsvLogs();
+        EXPECT_TRUE(directory.Files("$LocalImages_").empty());
+    }
+
+    const ScratchDiagnostics diagnostics;
+    Measurement measurement;
+    EXPECT_EQ(CentresOf(measurement.Measure(250, 520, slip)), CentresOf(quiet));
+    measurement.Extractor().WriteCsvLogs();
+
+    const std::pair<const char*, size_t> files[] = {{"WholeSequence_0_", 3}, {"WholeSequence01_", 1}, {"PartialSequence01_", 2}, {"CisRawLocalImage_01_250-520_", 1}, {"LocalImage01_", 1}};
+    for (const auto& [prefix, count] : files) EXPECT_EQ(diagnostics.Files(prefix).size(), count) << prefix;
+    EXPECT_THAT(diagnostics.Read("PartialSequence01_"), HasSubstr("\n0,0x2019,\"[->FC\",0,0,0,0,"));
+    EXPECT_THAT(diagnostics.Read("WholeSequence01_"), HasSubstr("\n   0 2099 [->FCD           0   0   0   0 "));
+    EXPECT_THAT(diagnostics.Read("$LocalImages_"), HasSubstr(",1,250,520,271,0,0,"));
+    EXPECT_THAT(diagnostics.Read("$CompareAreas_"), HasSubstr("#BestPoints\n1,0,0,0,1,0,0,6,-6,"));
+}
+
+}  // namespace
