@@ -11,7 +11,8 @@ void CorrectFullWidthBand(benchmark::State& state) {
     constexpr int kFirstLine = 600;
     constexpr int kLineCount = 665;
     const ScratchDirectory directory;
-    const sim::Scanner scanner({.size = {297, 210}, .areas = {{.origin = {8.5, 20}, .rows = 18, .cols = 35}}}, {.skew = 0.3});
+    const sim::Scanner scanner({.size = {297, 210}, .areas = {{.origin = {8.5, 20}, .rows = 18, .cols = 35}}},
+                               {.skew = 0.3});
     const cv::Mat band = scanner.ScanLines(kFirstLine, kLineCount, {.shift = {0.6, -0.8}, .turn = 0.2});
 
     const auto extractor = CreatePatchPosExtractor(kModeNoiseReduction);

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr int kVersions = 15;
+
 std::unique_ptr<PatchPosExtractor> TakeIn(const cv::Mat& scan) {
     auto extractor = CreatePatchPosExtractor(kModeNoiseReduction);
     extractor->SetCisWholeImage(scan, {.copyImage = true});
@@ -30,35 +32,40 @@ void FindQrCodeOnA4(benchmark::State& state) {
 }
 BENCHMARK(FindQrCodeOnA4)->Apply(WholeSheet);
 
-/// Versions 1 to 15 with modules of 7 to 10 pixels in all orientations, anywhere on a sheet skewed by up to 3 degrees.
-void QrCodeSweep(benchmark::State& state) {
-    const ScratchDirectory directory;
-    cv::RNG random(1);
-    int sheet = 0;
-    for ([[maybe_unused]] auto iteration : state) {
-        const int version = 1 + sheet % 15;
-        const int pixelsPerModule = 7 + sheet / 15 % 4;
-        const int turns = sheet / 60 % 4;
-        const cv::Mat modules = sim::EncodeQrModules(std::to_string(sheet++), version);
-        const double side = modules.cols * pixelsPerModule / sim::kPixelsPerMm;
+/// An A6 sheet with a small chart at one end and the code anywhere in the rest.
+sim::SheetDesign SheetWithCode(sim::Picture code, cv::RNG& random) {
+    const double side = code.pixels.cols / sim::kPixelsPerMm;
+    const bool isCodeAbove = random.uniform(0, 2) == 0;
+    code.origin = {random.uniform(5.0, 100 - side), (isCodeAbove ? 5 : 50) + random.uniform(0.0, 90 - side)};
+    const sim::AreaDesign chart{.origin = {12, isCodeAbove ? 100.0 : 10.0}, .rows = 4, .cols = 10};
+    return {.size = sim::kA6, .areas = {chart}, .pictures = {code}, .seed = random.next()};
+}
 
-        const bool isCodeAbove = random.uniform(0, 2) == 0;
-        const sim::AreaDesign chart{.origin = {12, isCodeAbove ? 100.0 : 10.0}, .rows = 4, .cols = 10};
-        const cv::Point2d origin(random.uniform(5.0, 100 - side), (isCodeAbove ? 5 : 50) + random.uniform(0.0, 90 - side));
-        const sim::SheetDesign design{.size = sim::kA6, .areas = {chart}, .pictures = {sim::QrPicture(origin, modules, pixelsPerModule, turns)}, .seed = random.next()};
-        const sim::Scanner scanner(design, {.position = random.uniform(0.0, 1.0), .skew = random.uniform(-3.0, 3.0)});
-
-        // Like the core, whose decoder refuses a wrong cell image, go on until the right one comes.
-        const auto extractor = TakeIn(scanner.Scan());
-        QRDetection detection = extractor->DetectQRCode(kQRTables);
-        state.counters["at_once"] += ShowsModules(detection.cells, modules, turns) ? 1 : 0;
-        while (detection.result == AlgoResult::SUCCESS && !ShowsModules(detection.cells, modules, turns)) {
-            detection = extractor->DetectQRCode(kQRTables);
-        }
-        state.counters[detection.result == AlgoResult::SUCCESS ? "found" : "missed"] += 1;
-        if (detection.result != AlgoResult::SUCCESS) printf("MISS %d v%d px%d turns %d\n", sheet - 1, version, pixelsPerModule, turns);
+/// Like the core, whose decoder refuses a wrong cell image, it asks until the right one comes.
+bool IsLocated(const cv::Mat& scan, const cv::Mat& modules, int quarterTurns) {
+    const auto extractor = TakeIn(scan);
+    while (true) {
+        const QRDetection detection = extractor->DetectQRCode(kQRTables);
+        if (detection.result != AlgoResult::SUCCESS) return false;
+        if (ShowsModules(detection.cells, modules, quarterTurns)) return true;
     }
 }
-BENCHMARK(QrCodeSweep)->Iterations(240)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+/// Versions 1 to 15 in all four orientations, on sheets skewed by up to 3 degrees. The argument is pixels a module.
+void LocateQrCodes(benchmark::State& state) {
+    const ScratchDirectory directory;
+    const int pixelsPerModule = static_cast<int>(state.range());
+    cv::RNG random(pixelsPerModule);
+    int sheet = 0;
+    for ([[maybe_unused]] auto iteration : state) {
+        const int version = 1 + sheet % kVersions;
+        const int turns = sheet / kVersions;
+        const cv::Mat modules = sim::EncodeQrModules(std::to_string(sheet++), version);
+        const sim::SheetDesign design = SheetWithCode(sim::QrPicture({}, modules, pixelsPerModule, turns), random);
+        const sim::Scanner scanner(design, {.position = random.uniform(0.0, 1.0), .skew = random.uniform(-3.0, 3.0)});
+        state.counters[IsLocated(scanner.Scan(), modules, turns) ? "located" : "missed"] += 1;
+    }
+}
+BENCHMARK(LocateQrCodes)->DenseRange(7, 10)->Iterations(4 * kVersions)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -62,7 +62,8 @@ class SlippingSheet : public testing::TestWithParam<int> {
 
 TEST_P(SlippingSheet, HasEverySampleHandedOutOnceWhereItNowLies) {
     // Steps of up to 1 mm and 0.3 degrees; in all the sheet drifts by twice the search range.
-    const sim::Slip slips[] = {{{0.7, -0.7}, 0.3}, {{1.4, -1.4}, 0.5}, {{2.4, -1.4}, 0.2}, {{3.2, -2.0}, -0.1}, {{4.0, -2.5}, -0.4}};
+    const sim::Slip slips[] = {
+        {{0.7, -0.7}, 0.3}, {{1.4, -1.4}, 0.5}, {{2.4, -1.4}, 0.2}, {{3.2, -2.0}, -0.1}, {{4.0, -2.5}, -0.4}};
     constexpr int kBandLines = 340;
     Measurement measurement(GetParam());
     const PatchLists& lists = measurement.Extractor().WholePatchLists();
@@ -71,7 +72,8 @@ TEST_P(SlippingSheet, HasEverySampleHandedOutOnceWhereItNowLies) {
     int top = 200;
     for (const sim::Slip& slip : slips) {
         for (const PatchInfo& point : measurement.Measure(top, top + kBandLines + 60, slip)) {
-            const cv::Point2d offset = point.sampleId > 0 ? lists[point.area].samples.offsets.at(point.sampleId - 1) : cv::Point2d();
+            const cv::Point2d offset =
+                point.sampleId > 0 ? lists[point.area].samples.offsets.at(point.sampleId - 1) : cv::Point2d();
             EXPECT_LE(cv::norm(point.centre - offset - TrueCentre(point, slip)), kTolerance)
                 << "area " << point.area << " row " << point.row << " col " << point.col;
             EXPECT_EQ(++deliveries[std::tuple(point.area, point.row, point.col, point.sampleId)], 1);
@@ -80,7 +82,9 @@ TEST_P(SlippingSheet, HasEverySampleHandedOutOnceWhereItNowLies) {
     }
 
     // Left to itself, the resolution covers what a patch has beyond 6 mm in steps of 2.3 mm.
-    const auto samplesOf = [&](int automatic) { return std::pow(GetParam() == kResolutionAuto ? automatic : GetParam(), 2); };
+    const auto samplesOf = [&](int automatic) {
+        return std::pow(GetParam() == kResolutionAuto ? automatic : GetParam(), 2);
+    };
     EXPECT_EQ(deliveries.size(), 11 * 7 * samplesOf(3) + 5 * 3 * samplesOf(4));
 }
 
@@ -135,7 +139,11 @@ TEST(BandCorrection, WritesItsDiagnosticsWithoutChangingAResult) {
     EXPECT_EQ(CentresOf(measurement.Measure(250, 520, slip)), CentresOf(quiet));
     measurement.Extractor().WriteCsvLogs();
 
-    const std::pair<const char*, size_t> files[] = {{"WholeSequence_0_", 3}, {"WholeSequence01_", 1}, {"PartialSequence01_", 2}, {"CisRawLocalImage_01_250-520_", 1}, {"LocalImage01_", 1}};
+    const std::pair<const char*, size_t> files[] = {{"WholeSequence_0_", 3},
+                                                    {"WholeSequence01_", 1},
+                                                    {"PartialSequence01_", 2},
+                                                    {"CisRawLocalImage_01_250-520_", 1},
+                                                    {"LocalImage01_", 1}};
     for (const auto& [prefix, count] : files) EXPECT_EQ(diagnostics.Files(prefix).size(), count) << prefix;
     EXPECT_THAT(diagnostics.Read("PartialSequence01_"), HasSubstr("\n0,0x2019,\"[->FC\",0,0,0,0,"));
     EXPECT_THAT(diagnostics.Read("WholeSequence01_"), HasSubstr("\n   0 2099 [->FCD           0   0   0   0 "));

@@ -17,8 +17,9 @@ ZR5_ChartCoordinate DefinitionOf(const std::vector<sim::AreaDesign>& areas) {
         const uint32_t i = definition.allAreaCount++;
         definition.areaLayout[i].rows = area.rows;
         definition.areaLayout[i].columns = area.cols;
-        definition.areaCoordinate[i] = {units(area.origin.x),         units(area.origin.y),      units(area.patchSize.width),
-                                        units(area.patchSize.height), units(area.Pitch().width), units(area.Pitch().height)};
+        definition.areaCoordinate[i] = {units(area.origin.x),        units(area.origin.y),
+                                        units(area.patchSize.width), units(area.patchSize.height),
+                                        units(area.Pitch().width),   units(area.Pitch().height)};
     }
     return definition;
 }
@@ -57,7 +58,8 @@ TEST(Confidence, NamesHowASheetDiffersFromItsDefinition) {
         {"pitch 30 % over", [](Definition& d) { d.areaCoordinate[1] = {0, 0, 1900, 800, 615, 800}; }, 0x4},
         {"pitch 60 % over", [](Definition& d) { d.areaCoordinate[1] = {0, 0, 800, 2000, 800, 500}; }, 0x80000},
         {"area 30 % under", [](Definition& d) { d.areaCoordinate[0].patchHeight = 1860; }, 0x10},
-        {"area 26 % over, 60 % under", [](Definition& d) { d.areaCoordinate[0] = {0, 0, 0, 4000, 990, 1000}; }, 0x100000},
+        {"area 26 % over, 60 % under", [](Definition& d) { d.areaCoordinate[0] = {0, 0, 0, 4000, 990, 1000}; },
+         0x100000},
         {"no geometry", [](Definition& d) { d.areaCoordinate[0] = {}; }, 0},
     };
     for (const auto& [what, change, expected] : cases) {
@@ -109,7 +111,8 @@ struct Painting {
     Painting(std::initializer_list<cv::Mat1f> areas) {
         for (const cv::Mat1f& levels : areas) {
             const cv::Point first(100 * static_cast<int>(lists.size()) + kPitch, kPitch);
-            lists.push_back(MakePatchList({static_cast<uint16_t>(levels.rows), static_cast<uint16_t>(levels.cols), first, kPitch}));
+            lists.push_back(
+                MakePatchList({static_cast<uint16_t>(levels.rows), static_cast<uint16_t>(levels.cols), first, kPitch}));
             for (const PatchInfo& patch : lists.back().patches) {
                 image(patch.quad.BoundingBox().Rect()) = levels(patch.row, patch.col);
             }
@@ -140,7 +143,8 @@ cv::Mat1f Levels(int seed, int rows = 4, int cols = 6) {
 cv::Mat1f WithBarOnTop(const cv::Mat1f& levels, int rotation) {
     cv::Mat1f area;
     cv::copyMakeBorder(levels, area, 2, 0, 0, 0, cv::BORDER_CONSTANT, 0);
-    for (int turned = 0; turned < rotation; turned += 90) cv::rotate(area.clone(), area, cv::ROTATE_90_COUNTERCLOCKWISE);
+    for (int turned = 0; turned < rotation; turned += 90)
+        cv::rotate(area.clone(), area, cv::ROTATE_90_COUNTERCLOCKWISE);
     return area;
 }
 
@@ -148,9 +152,13 @@ TEST(DensityMatcher, FindsTheSideOfTheBarAndCutsItOffEveryArea) {
     const struct {
         Orientation orientation;
         cv::Point firstCentre;
-    } cases[] = {{{0, BarSide::Top}, {10, 30}}, {{90, BarSide::Left}, {30, 10}}, {{180, BarSide::Bottom}, {10, 10}}, {{270, BarSide::Right}, {10, 10}}};
+    } cases[] = {{{0, BarSide::Top}, {10, 30}},
+                 {{90, BarSide::Left}, {30, 10}},
+                 {{180, BarSide::Bottom}, {10, 10}},
+                 {{270, BarSide::Right}, {10, 10}}};
     for (const auto& [orientation, firstCentre] : cases) {
-        const Painting sheet({WithBarOnTop(Levels(1), orientation.rotation), WithBarOnTop(Levels(2), orientation.rotation)});
+        const Painting sheet(
+            {WithBarOnTop(Levels(1), orientation.rotation), WithBarOnTop(Levels(2), orientation.rotation)});
         const DensityMatch match = sheet.Match({Levels(1), Levels(2)});
         ASSERT_EQ(match.result, AlgoResult::SUCCESS) << orientation.rotation;
         EXPECT_EQ(match.orientation, orientation);
@@ -188,7 +196,8 @@ TEST(DensityMatcher, SaysWhyThereIsNoMatch) {
     DensityMatcher matcher(sheet.image, {});
     const std::vector<DensityGrid> shortGrid{DensityGrid(23)};
     EXPECT_EQ(matcher.Match({}, shortGrid, sheet.lists).result, AlgoResult::INVALID_PARAMETER);
-    EXPECT_EQ(matcher.Match(DefinitionOf({{.rows = 4, .cols = 6}}), shortGrid, sheet.lists).result, AlgoResult::THERE_IS_NO_DATA);
+    EXPECT_EQ(matcher.Match(DefinitionOf({{.rows = 4, .cols = 6}}), shortGrid, sheet.lists).result,
+              AlgoResult::THERE_IS_NO_DATA);
 }
 
 }  // namespace

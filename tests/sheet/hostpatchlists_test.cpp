@@ -28,7 +28,8 @@ using ChartPaperImage = ScannedSheet;
 
 TEST_F(HostPatchLists, GetChartsFlagsAndASequence) {
     // The second list overlaps the first; the lower row of the third lies in the last 33 mm of the sheet.
-    ASSERT_EQ(extractor_->SetWholePatchLists({ListAt({20, 20}), ListAt({30, 25}), ListAt({20, 111})}), AlgoResult::SUCCESS);
+    ASSERT_EQ(extractor_->SetWholePatchLists({ListAt({20, 20}), ListAt({30, 25}), ListAt({20, 111})}),
+              AlgoResult::SUCCESS);
     const PatchLists& lists = extractor_->WholePatchLists();
     for (unsigned area = 0; area < 3; ++area) {
         const ChartImageBase& chart = *extractor_->WholeChartList().GetAt(area);

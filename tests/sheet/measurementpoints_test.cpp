@@ -30,7 +30,8 @@ protected:
     /// the head then calibrates: "A0.1 A1.1 > A1.2 A0.2 <0".
     std::string Output(Sampling sampling = Sampling::Multisample) {
         std::string text;
-        for (const PatchInfo& point : output_.OutputMeasurementPoints(sequencer_.Sequence(), lists_, limits_, sampling)) {
+        for (const PatchInfo& point :
+             output_.OutputMeasurementPoints(sequencer_.Sequence(), lists_, limits_, sampling)) {
             text += Format("%s%c%u.%u", text.empty() ? "" : " ", 'A' + point.area, point.col, point.sampleId);
             if ((point.flags & kPatchLast) != 0) text += (point.flags & kPatchLeftward) != 0 ? " <" : " >";
             if ((point.flags & kPatchCalibrate) != 0) text += "0";

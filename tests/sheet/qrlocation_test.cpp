@@ -26,11 +26,16 @@ TEST(QRLocation, FindsACodeAnywhereOnASkewedSheet) {
         int quarterTurns;
         cv::Point2d origin;
         double skew;
-    } cases[] = {{1, 7, 0, {6, 6}, 3}, {1, 10, 3, {80, 122}, -1}, {2, 7, 1, {6, 125}, -3}, {7, 8, 2, {65, 20}, 0}, {15, 10, 1, {20, 6}, 2}};
+    } cases[] = {{1, 7, 0, {6, 6}, 3},
+                 {1, 10, 3, {80, 122}, -1},
+                 {2, 7, 1, {6, 125}, -3},
+                 {7, 8, 2, {65, 20}, 0},
+                 {15, 10, 1, {20, 6}, 2}};
     for (const auto& [version, pixelsPerModule, turns, origin, skew] : cases) {
         const cv::Mat modules = sim::EncodeQrModules("chart", version);
         const sim::Picture code = sim::QrPicture(origin, modules, pixelsPerModule, turns);
-        const auto extractor = TakeIn(sim::Scanner({.size = sim::kA6, .areas = {kChart}, .pictures = {code}}, {.skew = skew}));
+        const auto extractor =
+            TakeIn(sim::Scanner({.size = sim::kA6, .areas = {kChart}, .pictures = {code}}, {.skew = skew}));
         EXPECT_TRUE(ShowsModules(extractor->DetectQRCode(kQRTables).cells, modules, turns)) << "version " << version;
     }
 }
@@ -39,7 +44,10 @@ TEST(QRLocation, ResumesUntilEveryCandidateIsUsedUpAndLeavesTheSheetFitForDetect
     const ScratchDirectory directory;
     const cv::Mat small = sim::EncodeQrModules("small", 2);
     const cv::Mat large = sim::EncodeQrModules("large", 4);
-    const sim::Scanner scanner({.size = sim::kA6, .areas = {kChart}, .pictures = {sim::QrPicture({10, 20}, large), sim::QrPicture({60, 20}, small)}}, {.skew = 2});
+    const sim::Scanner scanner({.size = sim::kA6,
+                                .areas = {kChart},
+                                .pictures = {sim::QrPicture({10, 20}, large), sim::QrPicture({60, 20}, small)}},
+                               {.skew = 2});
     const auto extractor = TakeIn(scanner);
     const cv::Mat before = extractor->WholeImage().image.clone();
 
@@ -51,7 +59,8 @@ TEST(QRLocation, ResumesUntilEveryCandidateIsUsedUpAndLeavesTheSheetFitForDetect
             EXPECT_EQ(detection.parameters, (QRDetectedParams{tolerance, 96}));
         }
     }
-    for (int call = 0; call < 2; ++call) EXPECT_EQ(extractor->DetectQRCode(tables).result, AlgoResult::QRCODE_NOT_FOUND);
+    for (int call = 0; call < 2; ++call)
+        EXPECT_EQ(extractor->DetectQRCode(tables).result, AlgoResult::QRCODE_NOT_FOUND);
     EXPECT_EQ(extractor->SaveQRImage("code.bmp", 1), AlgoResult::QRCODE_NOT_FOUND);
 
     EXPECT_EQ(cv::countNonZero(extractor->WholeImage().image != before), 0);
@@ -80,7 +89,8 @@ TEST(QRLocation, FindsNothingAmongSquarePatches) {
     const sim::AreaDesign isolated{.origin = {15, 80}, .rows = 2, .cols = 4, .patchSize = {12, 12}, .gap = {6, 6}};
     for (const auto& areas : {std::vector{kChart}, std::vector{squareChart, isolated}}) {
         const auto extractor = TakeIn(sim::Scanner({.size = sim::kA6, .areas = areas}, {.skew = -1}));
-        for (int call = 0; call < 2; ++call) EXPECT_EQ(extractor->DetectQRCode(kQRTables).result, AlgoResult::QRCODE_NOT_FOUND);
+        for (int call = 0; call < 2; ++call)
+            EXPECT_EQ(extractor->DetectQRCode(kQRTables).result, AlgoResult::QRCODE_NOT_FOUND);
     }
 }
 

@@ -71,7 +71,8 @@ TEST(ShiftSearch, KeepsThePredictionWhereTheImageSaysNothing) {
 TEST(SheetMotion, KeepsItsTurnWhenABandGivesNoneOrAWildOne) {
     const auto turnedPair = [](double degrees) {
         const cv::Point2d arm = 500 * cv::Point2d(std::cos(ToRadians(degrees)), std::sin(ToRadians(degrees)));
-        return std::vector<Displacement>{{{500, 900}, cv::Point2d(1007, 896) - arm}, {{1500, 900}, cv::Point2d(1007, 896) + arm}};
+        return std::vector<Displacement>{{{500, 900}, cv::Point2d(1007, 896) - arm},
+                                         {{1500, 900}, cv::Point2d(1007, 896) + arm}};
     };
     SheetMotion motion;
     for (const auto& displacements : {turnedPair(2.9), turnedPair(-3.1), {{{1000, 900}, {1007, 896}}}}) {

@@ -1,11 +1,16 @@
 #include "sheet/qr/qredges.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <span>
 
 namespace {
 
 constexpr double kMinSpanRatio = 0.85;
+
+/// The most paper that a candidate has on each side of its symbol, in pixels. Around the smallest symbols that is more
+/// than kMinSpanRatio leaves room for.
+constexpr int kMaxPaperMargin = 18;
 
 using ScanLine = std::span<const uint8_t>;
 
@@ -51,7 +56,7 @@ std::vector<QREdge> FindEdges(ScanLine levels, int origin, int minContrast) {
 }  // namespace
 
 bool QRScanLines::CrossesSymbol(const QREdgeList& list) const {
-    return list.End() - list.Start() >= kMinSpanRatio * length;
+    return list.End() - list.Start() >= std::min<double>(kMinSpanRatio * length, length - 2 * kMaxPaperMargin);
 }
 
 QRScanLines DetectEdges(const cv::Mat& image, Axis axis, const cv::Range& range, int minContrast) {
