@@ -65,7 +65,7 @@ ErrorCode CQuillmarCore::OpenTransport(uint32_t kind, const std::string& address
     const ErrorCode result = transport->Open();
     if (result == kOk) {
         const std::scoped_lock lock(m_linkMutex);
-        m_pLifeThread = std::make_unique<CLifeThread>(*transport);
+        m_pLifeThread = std::make_unique<CLifeThread>(transport);
         m_pCommunication = std::move(transport);
         m_pLifeThread->SetPolling(polling);
         m_pLifeThread->Start();

@@ -1,5 +1,8 @@
 // The instrument's identity, put together from the base unit and the sensor head.
 
+#include <algorithm>
+#include <array>
+
 #include "core/cquillmarcore.h"
 #include "diagnostics/format.h"
 #include "diagnostics/sdklog.h"

@@ -22,7 +22,7 @@ void CLifeThread::thread() {
         const platform::TimePoint nextCycle = platform::Now() + kKeepAlivePeriod;
         // Any answer shows that the unit is there, whatever its result.
         CBaseCommand_0x0000 keepAlive;
-        if (m_communication.SendCommand(keepAlive) != kOk) {
+        if (m_pCommunication->SendCommand(keepAlive) != kOk) {
             SDKLOG_printf("LifeThread timeout!!\n");
             m_isAlive = false;
             return;

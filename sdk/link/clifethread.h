@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "link/icommunication.h"
 #include "link/ithread.h"
@@ -10,7 +11,7 @@ enum class LifePolling { Off, On };
 
 class CLifeThread : public IThread {
 public:
-    explicit CLifeThread(ICommunication& communication) : m_communication(communication) {}
+    explicit CLifeThread(std::shared_ptr<ICommunication> communication) : m_pCommunication(std::move(communication)) {}
 
     /// The thread also ends by itself, at the first exchange that fails.
     ErrorCode Start() override;
@@ -26,7 +27,7 @@ public:
 private:
     void thread();
 
-    ICommunication& m_communication;
+    std::shared_ptr<ICommunication> m_pCommunication;
     std::atomic<LifePolling> m_polling = LifePolling::On;
     std::atomic<bool> m_isAlive = true;
     StoppableThread m_thread;
