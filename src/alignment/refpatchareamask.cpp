@@ -1,6 +1,7 @@
 #include "alignment/refpatchareamask.h"
 
 #include <algorithm>
+#include <future>
 #include <opencv2/imgproc.hpp>
 
 #include "alignment/homographyalignment.h"
@@ -44,8 +45,7 @@ AlgoResult RefPatchAreaMask::Exec(const cv::Mat& cisImage, const ChartPaper& cis
     *this = {};
     refChartImage_ = reference.edgeImage_;
     templateChartType_ = reference.chartType_;
-    cisImageOrg_ = cisImage.clone();
-    cisImage_ = cisImage.clone();
+    cisImageOrg_ = cisImage;
     vecRectPatch_ = reference.vecRectPatch_;
     Log_timeCsv_(kExec, "CloneImages done");
 
@@ -109,9 +109,14 @@ bool RefPatchAreaMask::SetRefChartImage(const cv::Mat& greyReference) const {
 }
 
 void RefPatchAreaMask::MakeCisEdgeImage() {
-    const cv::Mat barMask = MakeIsisBarMask(cisImage_);
+    // Neither keeps all cores busy, so the two run side by side.
+    std::future<cv::Mat> edges = std::async(std::launch::async, [this] {
+        cv::Mat smoothed = cisImageOrg_.clone();
+        return MakeEdgeImg(smoothed);
+    });
+    const cv::Mat barMask = MakeIsisBarMask(cisImageOrg_);
     Log_timeCsv_(kExec, "MakeIsisBarMask done");
-    cisImage_ = MakeEdgeImg(cisImage_);
+    cisImage_ = edges.get();
     Log_timeCsv_(kExec, "MakeEdgeImgOfCIS done");
     CleanBar(cisImage_, barMask);
     Log_timeCsv_(kExec, "CleanBar done");

@@ -75,9 +75,10 @@ private:
     // finealignment.cpp
     AlgoResult DoAlignmentRefToCisByTemplateMatching(const Quad& roughRect);
     double SearchScale(const TMAlignParam& param, const Quad& roughRect) const;
-    AlgoResult SearchPosition(const cv::Rect& searchArea, const cv::Mat& templ, const RotationParam& rotation);
+    AlgoResult SearchPosition(const SearchImage& image, const cv::Point& imageCorner, const cv::Mat& templ,
+                              const RotationParam& rotation);
 
-    cv::Mat cisImageOrg_;
+    cv::Mat cisImageOrg_;    ///< Shares the caller's pixels.
     cv::Mat cisImage_;       ///< The edges of the scan, without iSis bars and the paper's outline.
     cv::Mat refChartImage_;  ///< The edges of the reference.
     std::vector<RectPatch> vecRectPatch_;
