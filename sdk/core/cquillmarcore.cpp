@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "colorimetry/tinctra.h"
+#include "core/recognition/confidenceparam.h"
 #include "diagnostics/sdklog.h"
 #include "link/ccommunicationsocket.h"
 #include "link/ccommunicationusb.h"
@@ -28,6 +29,7 @@ CQuillmarCore::CQuillmarCore() {
     OpenLog();
     _LoadIlluminantTable();
     m_pBuffer = std::make_unique<CBuffer>();
+    DeleteTemplateMatchingResult();
 }
 
 CQuillmarCore::~CQuillmarCore() {
@@ -38,6 +40,12 @@ CQuillmarCore::~CQuillmarCore() {
     SDKLOG_memoryInfo("after delete m_pCommunication");
     m_pBuffer.reset();
     SDKLOG_memoryInfo("after delete m_pBuffer");
+    DeletePatchPosExtractor();
+    DeleteChartCoordinate();
+    SDKLOG_memoryInfo("after DeleteChartCoordinate");
+    m_matchedLists.reset();
+    SDKLOG_memoryInfo("after DeletePatchListVector");
+    DeleteTemplateMatchingResult();
     SDKLOG_memoryInfo("CQuillmarCore destructor end");
     SDKLOG_close_();
 }
@@ -70,6 +78,8 @@ ErrorCode CQuillmarCore::OpenTransport(uint32_t kind, const std::string& address
         m_pLifeThread->SetPolling(polling);
         m_pLifeThread->Start();
     }
+    const SheetLock lock = LockSheet();
+    ReadConfidenceParam(m_confidenceLevels);
     return result;
 }
 

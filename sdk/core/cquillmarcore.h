@@ -3,6 +3,9 @@
 //
 // A device operation blocks for its exchange, 30 s at most, and may be called from any thread. Without a connection it
 // returns its own code from coreerrors.h. After a failure its outputs are as they were, unless it says otherwise.
+//
+// The operations on the sheet and its patches, in recognition/, may also be called from any thread; they take turns.
+// They lock the data store in their course, so do not call one while holding its LockedPatches.
 #pragma once
 
 #include <chrono>
@@ -10,20 +13,29 @@
 #include <memory>
 #include <mutex>
 #include <opencv2/core.hpp>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "core/coreerrors.h"
+#include "core/recognition/ownedextractor.h"
+#include "core/recognition/recognitionerrors.h"
+#include "core/recognition/recogresult.h"
+#include "core/recognition/requests.h"
+#include "core/recognition/tmresult.h"
 #include "core/statusnames.h"
 #include "diagnostics/algoresult.h"
 #include "diagnostics/sourcelocation.h"
+#include "geometry/confidencelevels.h"
 #include "link/clifethread.h"
 #include "link/icommunication.h"
 #include "protocol/mechanismcommands.h"
 #include "protocol/sensorcommands.h"
 #include "protocol/systemcommands.h"
 #include "store/cbuffer.h"
+
+class RefCisImageProcess;
 
 enum class ConnectionRole : uint32_t { Application = 0, Factory = 1 };
 
@@ -94,6 +106,110 @@ public:
 
     /// The same without a log line.
     ZR5_PremeasureError PremeasureErrorCode() const;
+
+    // ---- The stored CIS lines (recognition/cisimageaccess.cpp) ----
+
+    /// The store's GetImageData and ReadImageBufferSection, with a line in the log.
+    ImageRead GetImageData(std::span<uint8_t> destination) const;
+    ImageRead GetImageDataSection(uint8_t* destination, uint32_t start, uint32_t end, size_t bufferSize) const;
+
+    /// Captures the lines up to `end` and waits for the unit, unless they are stored. The first section of a
+    /// measurement is always captured, and from `offset` on; that clears `isFirst`. `bufferSize` is only logged.
+    ErrorCode GetImageSectionStart(uint32_t start, uint32_t end, uint32_t bufferSize, bool& isFirst, uint32_t offset);
+
+    // ---- A sheet that has just been captured (recognition/premeasurement.cpp) ----
+
+    /// Starts on the sheet in gCisImage and, with a `path`, writes the first of its QR codes that can be read to that
+    /// file. `detectResult` receives the result of the last search, if there was one.
+    ErrorCode DetectBarcodeImage(const char* path, AlgoResult& detectResult);
+
+    /// `rows` and `columns` count for kPreMeasureMatrix only.
+    void SetPreMeasurementType(uint32_t type, uint32_t rows, uint32_t columns);
+    uint32_t PreMeasurementType() const;
+
+    /// Starts on the sheet in `input`, finds its patches, and fills the store's patch-position record. Only with a QR
+    /// image path `qrResult` is set: to SUCCESS when a code was found, written and read.
+    ErrorCode GetPatchPositionData(const PreMeasurementInput& input, AlgoResult& qrResult);
+
+    // ---- The recognition in its five modes (recognition/patchrecognition.cpp) ----
+
+    /// Leaves the layout, the coordinate, the conversion table and the patch-position record in the data store.
+    /// kErrInvalidArgument for an unknown mode, and for a definition that the mode needs but lacks or cannot hold.
+    ErrorCode PatchRecognition(const RecognitionRequest& request);
+
+    /// Of the last recognition.
+    ConfidenceFlags GetConfidence() const;
+    uint32_t LastRecogMode() const;
+
+    /// How the sheet was fed against its definition: 0, 90, 180 or 270 degrees. Always 0 but after RECOG_COMBINE.
+    uint32_t CombineRotation() const;
+
+    // ---- The kept template matching (recognition/templatematchingdriver.cpp) ----
+
+    void DeleteTemplateMatchingResult();
+
+    /// Writes its patches into `record`, if it has any.
+    void ConvertTemplateMatchingResult(JIG_PatchPositionData& record) const;
+
+    // ---- Where the sheet lies (recognition/sheetstate.cpp) ----
+
+    using SheetLock = std::unique_lock<std::recursive_mutex>;
+
+    /// Keeps other threads' operations on the sheet waiting, for a caller that needs several in a row or gCisImage.
+    [[nodiscard]] SheetLock LockSheet() const { return SheetLock(m_sheetMutex); }
+
+    /// The core's copy; without one the extractor's, or an empty record.
+    ChartPaper GetChartPaper() const;
+
+    // ---- Results for the host (recognition/hostresults.cpp). Patch lists are in CIS pixels. ----
+
+    /// Of the extractor's lists, or of those given.
+    RecogResult GetValidPatchRecogResult();
+    RecogResult GetValidPatchRecogResult(PatchLists lists, const ChartPaper& paper,
+                                         const AreaPlacement& placement = {});
+
+    /// Replaces the store's layout, coordinate and conversion table.
+    void StoreRecogResult(const RecogResult& result);
+
+    /// Empties the core's conversion table and the store's.
+    void ResetPatchPosConvert();
+
+    /// The points of the store's layout, which `points` must have room for. Null stands for the extractor's lists and
+    /// for the store's table.
+    ErrorCode GetChartPaperMeasPoint(std::span<ZR5_PatchMeasurePoint> points, const PatchLists* lists = nullptr,
+                                     const ConversionTable* table = nullptr);
+
+    /// The same for lists that another extractor found on `paper`.
+    ErrorCode GetChartPaperMeasPointForClipping(std::span<ZR5_PatchMeasurePoint> points, const PatchLists& lists,
+                                                const ChartPaper& paper, const ConversionTable* table = nullptr);
+
+    /// The upright sheet as an 8-bit picture: its number of bytes, 0 when there is none, and the picture itself.
+    uint32_t GetChartPaperImageSize();
+    ErrorCode GetChartPaperImage(std::span<uint8_t> pixels, cv::Size& size);
+
+    /// `image` describes the host's buffer and receives the picture's size. `points` may be empty.
+    ErrorCode GetChartImageAndMeasPoint(ZR5_ImageData& image, std::span<ZR5_PatchMeasurePoint> points);
+
+    // ---- Planning and following a measurement (recognition/measurementplan.cpp) ----
+
+    /// Keeps a copy of the definition that a chart is matched with, or none for null.
+    ErrorCode SetChartCoordinate(const ZR5_ChartCoordinate* definition);
+    void DeleteChartCoordinate();
+
+    /// Also gives the resolution mode in its low three bits to the patch lists and the store's area records.
+    void SetMeasurementMode(uint32_t mode);
+
+    /// Plans the measurement of the matched chart in place of the recognised one.
+    ErrorCode CreatePatchListFromChartCoordinate();
+
+    /// Compares a band of the lines `start` to `end` with the first scan, and appends the corrected positions of its
+    /// patches to the store's patchSequence. A null `band` begins a measurement.
+    ErrorCode GetCorrectionPatchPosition(const uint8_t* band, uint32_t width, uint32_t start, uint32_t end);
+
+    /// Saves the tables of a measurement's bands, while the log is open.
+    void WriteCsvLogs() const;
+
+    void ClearMeasuredData() { m_pBuffer->ClearMeasuredData(); }
 
     // ---- The chart's QR code as an image file (recognition/barcode.cpp) ----
 
@@ -210,6 +326,15 @@ private:
         std::string text;
     };
 
+    struct SheetGeometry {
+        cv::Matx23d cisToPaper;
+        cv::Matx23d paperToCis;
+        ChartPaper paper;
+    };
+
+    /// What an automatic recognition looks at.
+    enum class SearchedPart { WholeSheet, MatchedAreas };
+
     /// Null without a connection. It stays usable for its holder when another thread disconnects.
     std::shared_ptr<ICommunication> Transport() const;
     ErrorCode OpenTransport(uint32_t kind, const std::string& address, LifePolling polling);
@@ -237,6 +362,90 @@ private:
     ErrorCode MeasureInRuns(JIG_LineMeasurement& line);
     ErrorCode ExecLineMeasurement(JIG_LineMeasurement& line, std::span<JIG_LinePoint> points);
 
+    ErrorCode CopyStoredImage(cv::Mat& image) const;
+
+    // The callers of the following hold m_sheetMutex.
+
+    // recognition/sheetstate.cpp
+
+    /// Replaces the extractor by one that holds `image`.
+    ErrorCode SetCISImage(const cv::Mat& image, const IntakeOptions& options = {});
+    bool RenewPatchPosExtractor(uint32_t mode);
+    void DeletePatchPosExtractor();
+
+    /// Drops what holds only for the last scan: its geometry and its template matching.
+    void ForgetSheet();
+
+    /// Takes the geometry of `extractor` unless the core has one.
+    void UpdateChartPaper(const PatchPosExtractor& extractor);
+
+    /// Takes that of the core's extractor in any case.
+    void ReplaceChartPaper();
+    PatchLists ExtractorLists() const;
+    PatchLists ToPaperFrame(PatchLists lists);
+
+    // recognition/premeasurement.cpp
+    ErrorCode FindBarcode(const char* path, AlgoResult& detectResult);
+    AlgoResult FindPremeasurementBarcode(const char* path, uint32_t magnification);
+    AlgoResult SaveQRCandidate(const QRDetection& detection, const char* path, uint32_t magnification);
+    ErrorCode TakePremeasurementImage(const PreMeasurementInput& input);
+    ErrorCode DetectPremeasurementPatches(uint8_t resolutionMode);
+    ErrorCode RecordPremeasurementPatches();
+
+    // recognition/patchrecognition.cpp
+    void ClearConfidence();
+    void PrepareScan(const ZR5_ImageData* rawImage);
+    ErrorCode CheckRequest(const RecognitionRequest& request);
+    ErrorCode Recognise(const RecognitionRequest& request);
+    bool CheckPreviousMatching(const DefinedChart& chart);
+    ErrorCode ApplyPreviousMatching(uint32_t recogMode);
+    ErrorCode RecogniseByTemplate(const DefinedChart& chart, uint32_t recogMode);
+
+    // recognition/templatematchingdriver.cpp
+
+    /// `reference` is the chart's picture: the host's grey one, or a colour one drawn from the patch colours.
+    ErrorCode templateMatching(const DefinedChart& chart, const cv::Mat& reference, uint32_t recogMode);
+    ErrorCode AlignReference(const ZR5_ChartCoordinate& definition, const cv::Mat& reference);
+    ErrorCode RunAlignment(RefCisImageProcess& alignment);
+    ErrorCode KeepMaskedScan(RefCisImageProcess& alignment);
+    void saveWarnConfidence(AlgoResult result);
+    ErrorCode AdoptAlignedLists(uint32_t recogMode);
+
+    /// Makes `lists` the result of the recognition, and leaves them as the extractor has arranged them.
+    ErrorCode setTemplateMatchingResult(PatchLists& lists, ChartPaper paper);
+    bool HandOverLists(const char* caller, PatchLists& lists);
+
+    // recognition/autorecognition.cpp
+
+    /// The result is judged against `definition` unless that is null.
+    ErrorCode autoRecognition(SearchedPart part, const ZR5_ChartCoordinate* definition);
+    ErrorCode autoRecognitionForMatrix(uint32_t rows, uint32_t columns);
+    ErrorCode DetectCharts(SearchedPart part);
+    ErrorCode DetectMatrix(const ChartMatrix& matrix);
+    void JudgeDetection(const ZR5_ChartCoordinate* definition);
+    void DropSizeMismatch();
+    ErrorCode TrimAreaBorders();
+    ErrorCode ArrangeAreasAsMatched(RecogResult& result);
+
+    // recognition/definitionmodes.cpp
+    ErrorCode coordinateMatching(const ZR5_ChartCoordinate& definition);
+    ErrorCode FindSheetGeometry();
+    ErrorCode PlaceDefinedPatches(const ZR5_ChartCoordinate& definition);
+    ErrorCode combineMatching(const DefinedChart& chart, const cv::Mat& reference);
+    void ResetForNextTry(SourceLocation where = {});
+    bool TryMatrixDetection(const DefinedChart& chart);
+    bool TryFreeDetection(const DefinedChart& chart);
+    ErrorCode TryTemplateMatching(const DefinedChart& chart, const cv::Mat& reference);
+
+    // recognition/measurementplan.cpp. The record is filled from the extractor's lists and sequence.
+    void ClearRecognitionData();
+    void WritePatchPositionData(const ChartPaper& paper, std::span<const uint32_t> excludedLists = {});
+    void changePatchListToPatchPositionData(const ChartPaper& paper);
+    void resetPatchPositionData(std::span<const uint32_t> excludedLists);
+    ErrorCode BeginCorrections();
+    ErrorCode CorrectByBand(const CapturedBand& band);
+    void RequestPoints(std::span<const PatchInfo> points);
+
     std::unique_ptr<CBuffer> m_pBuffer;
 
     mutable std::mutex m_linkMutex;  // guards the two pointers, not what they point to
@@ -245,6 +454,30 @@ private:
 
     mutable std::mutex m_errorMutex;  // guards m_premeasurementError
     PremeasurementError m_premeasurementError;
+
+    mutable std::recursive_mutex m_sheetMutex;  // guards the next four groups; taken before the store's mutexes
+    OwnedExtractor m_pPatchExtractor;
+    std::optional<SheetGeometry> m_sheetGeometry;  ///< Outlives the extractor that found it, until the next scan.
+    uint32_t m_preMeasurementType = kPreMeasureAuto;
+    ChartMatrix m_preMeasurementMatrix;
+    uint32_t m_measurementMode = 0;
+
+    // The last recognition.
+    TMResult m_tMatchingResult;
+    ConfidenceFlags m_confidence = 0;
+    ConfidenceFlags m_warn_confidence = 0;  ///< The warnings of the template matching.
+    uint32_t m_lastRecogMode = RECOG_AUTO;
+    uint32_t m_combineRotation = 0;
+
+    // The last chart matching.
+    std::optional<ChartDefinition> m_chartDefinition;
+    std::optional<PatchLists> m_matchedLists;
+    std::vector<uint32_t> m_modifyRecArea;   ///< The matched lists that were extended or made from the definition.
+    std::vector<uint32_t> m_unmatchRecArea;  ///< Those that belong to no defined area.
+    ConversionTable m_patchPosConvert;
+
+    /// As "ConfidenceParam.ini" gives them. The evaluation does not read them: its levels are fixed.
+    EvaluateConfidenceParameters m_confidenceLevels = kDefaultConfidenceLevels;
 
     // One line measurement and one download run at a time.
     JIG_LinePoint m_lastLinePoint{};

@@ -115,10 +115,10 @@ void DrawPatchOverlay(cv::Mat& image, std::span<const VQ::PatchList> lists, cons
     }
 }
 
-cv::Mat DrawPatchOutlinesOnColorImage(const cv::Mat& grey, std::span<const VQ::PatchList> lists,
+cv::Mat DrawPatchOutlinesOnColorImage(const cv::Mat& image, std::span<const VQ::PatchList> lists,
                                       const std::optional<Quad>& paper) {
-    cv::Mat picture;
-    cv::cvtColor(grey, picture, cv::COLOR_GRAY2BGR);
+    cv::Mat picture = image.clone();
+    if (image.channels() == 1) cv::cvtColor(image, picture, cv::COLOR_GRAY2BGR);
     for (const VQ::PatchList& list : lists) {
         if (paper) DrawQuadOutline(picture, paper->Outline(), kColourBlue, kThinLine);
         DrawPatchCenters(picture, list, kDotRadius);

@@ -38,6 +38,6 @@ void DrawPatchOverlay(cv::Mat& image, std::span<const VQ::PatchList> lists,
                       const std::optional<Quad>& paper = std::nullopt,
                       MeasurableArea measurableArea = MeasurableArea::Hidden);
 
-/// A colour copy of `grey` with the centres of all patches and the outline of `paper`.
-cv::Mat DrawPatchOutlinesOnColorImage(const cv::Mat& grey, std::span<const VQ::PatchList> lists,
+/// A colour copy of `image` with the centres of all patches and the outline of `paper`.
+cv::Mat DrawPatchOutlinesOnColorImage(const cv::Mat& image, std::span<const VQ::PatchList> lists,
                                       const std::optional<Quad>& paper);

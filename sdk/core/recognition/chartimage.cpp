@@ -7,6 +7,8 @@
 #include <cstring>
 #include <opencv2/core.hpp>
 
+#include "core/recognition/chartdefinition.h"
+#include "core/recognition/chartdefinitionlog.h"
 #include "diagnostics/sdklog.h"
 #include "geometry/bounds.h"
 #include "geometry/rounding.h"
@@ -30,10 +32,6 @@ int NearestPixel(double position) { return Truncate(std::floor(position + 0.5));
 
 uint8_t ToLevel(double value) { return cv::saturate_cast<uint8_t>(RoundHalfUp(value)); }
 
-uint64_t CountPaintedPatches(const ZR5_AreaLayout& layout) {
-    return std::min<uint64_t>(layout.patchCount, uint64_t{layout.rows} * layout.columns);
-}
-
 cv::Vec3f RgbFromCmyk(const cv::Vec4f& cmyk) {
     const float white = (1 - cmyk[3] / 100) * 255;
     const auto channel = [white](float ink) { return std::max((1 - ink / 100) * white, 0.0F); };
@@ -53,7 +51,7 @@ public:
         const double pitchY = std::max(place.intervalY * kPixelsPerUnit, height);
 
         auto* const entries = reinterpret_cast<std::byte*>(colors);
-        const uint64_t count = CountPaintedPatches(layout);
+        const uint64_t count = CountDefinedPatches(layout);
         uint64_t painted = 0;
         for (double y = place.top * kPixelsPerUnit; painted < count; y += pitchY) {
             double x = place.left * kPixelsPerUnit;
@@ -112,7 +110,7 @@ cv::Mat BuildImage(const ZR5_ChartCoordinate& chart, float* const* colorArrays, 
 bool HasCountsWithinLimits(const ZR5_ChartCoordinate& chart) {
     return chart.allAreaCount <= AREA_MAX &&
            std::all_of(chart.areaLayout, chart.areaLayout + chart.allAreaCount,
-                       [](const ZR5_AreaLayout& area) { return CountPaintedPatches(area) <= PATCH_MAX; });
+                       [](const ZR5_AreaLayout& area) { return CountDefinedPatches(area) <= PATCH_MAX; });
 }
 
 bool HasColorsForEachArea(const ZR5_ChartCoordinate& chart, float* const* colorArrays) {
@@ -128,6 +126,11 @@ bool HasColorsForEachArea(const ZR5_ChartCoordinate& chart, float* const* colorA
 const char* LabelOf(const ChartImageFormat& format) {
     if (!format.isColor) return "grayscale";
     return format.isRgb ? "RGB" : "CMYK";
+}
+
+DumpedColours DumpedColoursOf(const ChartImageFormat& format) {
+    if (!format.isColor) return DumpedColours::Grayscale;
+    return format.isRgb ? DumpedColours::Rgb : DumpedColours::Cmyk;
 }
 
 int32_t WritePixels(const char* path, const uint8_t* pixels, uint32_t width, uint32_t height, bool isColor) {
@@ -159,6 +162,7 @@ ErrorCode CreateChartImage(uint8_t** ppImage, uint32_t* pImageWidth, uint32_t* p
                       static_cast<void*>(ppImage), static_cast<void*>(pImageWidth), static_cast<void*>(pImageHeight),
                       static_cast<const void*>(pChart), static_cast<const void*>(patchColorArrays));
     } else if (HasCountsWithinLimits(*pChart)) {
+        DumpPatchColors(*pChart, patchColorArrays, DumpedColoursOf(format), format.stride);
         if (HasColorsForEachArea(*pChart, patchColorArrays)) {
             if (const cv::Mat image = BuildImage(*pChart, patchColorArrays, format); !image.empty()) {
                 *ppImage = image.data;
