@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "core/coreerrors.h"
+#include "core/recognition/matching/clippingdata.h"
 #include "core/recognition/ownedextractor.h"
 #include "core/recognition/recognitionerrors.h"
 #include "core/recognition/recogresult.h"
@@ -35,6 +36,7 @@
 #include "protocol/systemcommands.h"
 #include "store/cbuffer.h"
 
+class CMatchingChart;
 class RefCisImageProcess;
 
 enum class ConnectionRole : uint32_t { Application = 0, Factory = 1 };
@@ -189,6 +191,31 @@ public:
 
     /// `image` describes the host's buffer and receives the picture's size. `points` may be empty.
     ErrorCode GetChartImageAndMeasPoint(ZR5_ImageData& image, std::span<ZR5_PatchMeasurePoint> points);
+
+    // ---- Matching and clipping the recognised sheet (recognition/matching/) ----
+
+    /// Relates the sheet to `definition`, and keeps the matched patches for CreatePatchListFromChartCoordinate. Without
+    /// an image the outputs are also delivered with the findings in cmatchingchart.h, and the store stays as it is. A
+    /// definition with an image needs rectangles, and leaves clipping data. `coordinate` may be the definition itself.
+    ErrorCode MatchingChart(ZR5_ChartCoordinate& coordinate, std::span<ZR5_PatchMeasurePoint> points,
+                            const ZR5_ChartCoordinate& definition);
+
+    /// Whether a recognised area has both valid patches and marginal or ignored ones.
+    bool GetExistDisablePatchInRecogPatchList() const;
+
+    /// Recognises only what lies inside `rects` on the picture of the paper, and makes that the store's layout. Of the
+    /// scan only the size and the first line are read. A failure leaves no clipping data.
+    ErrorCode ClippingChart(const ZR5_ClipRects& rects, const uint8_t* cisPixels, uint32_t cisWidth,
+                            uint32_t cisHeight);
+
+    /// The clipping flag: a clipping or a matching by image has succeeded since the last recognition.
+    bool HasClippingData() const;
+
+    /// Fills those that are not null, and `points` if they all fit. The image's record receives the size, and the
+    /// pixels if it has a buffer; one that states too small a buffer stays as it is, with kErrNoRoomForChartImage.
+    ErrorCode GetClippingData(ZR5_ImageData* image, ZR5_ClipRects* rects,
+                              std::span<ZR5_PatchMeasurePoint> points = {}) const;
+    void DeleteClippingData();
 
     // ---- Planning and following a measurement (recognition/measurementplan.cpp) ----
 
@@ -437,6 +464,21 @@ private:
     bool TryFreeDetection(const DefinedChart& chart);
     ErrorCode TryTemplateMatching(const DefinedChart& chart, const cv::Mat& reference);
 
+    // recognition/matching/
+    struct AlignedReference;
+    ErrorCode MatchByGeometry(const ZR5_ChartCoordinate& definition, ZR5_ChartCoordinate& coordinate,
+                              std::span<ZR5_PatchMeasurePoint> points);
+    ErrorCode MatchByImage(const ZR5_ChartCoordinate& definition, ZR5_ChartCoordinate& coordinate,
+                           std::span<ZR5_PatchMeasurePoint> points);
+    void AdoptMatching(const CMatchingChart& matching, const ChartPaper& paper);
+    ErrorCode RefCisImage(const ZR5_ChartCoordinate& definition);
+    ErrorCode AlignClipRects(const ZR5_ChartCoordinate& definition, AlignedReference& aligned);
+    ErrorCode RecogniseAlignedAreas(const ZR5_ChartCoordinate& definition, const AlignedReference& aligned);
+    void MatchAlignedLists(const PatchPosExtractor& masked, PatchLists lists);
+    ErrorCode ClipAndRecognise(const ZR5_ClipRects& rects, uint8_t background, const cv::Size& scanSize);
+    ErrorCode PublishClipping(const PatchPosExtractor& clipped, ClippingData data);
+    cv::Mat ReadChartPaperImage();
+
     // recognition/measurementplan.cpp. The record is filled from the extractor's lists and sequence.
     void ClearRecognitionData();
     void WritePatchPositionData(const ChartPaper& paper, std::span<const uint32_t> excludedLists = {});
@@ -475,6 +517,7 @@ private:
     std::vector<uint32_t> m_modifyRecArea;   ///< The matched lists that were extended or made from the definition.
     std::vector<uint32_t> m_unmatchRecArea;  ///< Those that belong to no defined area.
     ConversionTable m_patchPosConvert;
+    std::optional<ClippingData> m_clipping;
 
     /// As "ConfidenceParam.ini" gives them. The evaluation does not read them: its levels are fixed.
     EvaluateConfidenceParameters m_confidenceLevels = kDefaultConfidenceLevels;

@@ -9,6 +9,7 @@
 
 #include "core/recognition/chartdefinition.h"
 #include "core/recognition/chartdefinitionlog.h"
+#include "core/recognition/recognitionerrors.h"
 #include "diagnostics/sdklog.h"
 #include "geometry/bounds.h"
 #include "geometry/rounding.h"

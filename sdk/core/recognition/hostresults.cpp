@@ -138,6 +138,11 @@ ErrorCode CQuillmarCore::GetChartPaperImage(std::span<uint8_t> pixels, cv::Size&
 
 ErrorCode CQuillmarCore::GetChartImageAndMeasPoint(ZR5_ImageData& image, std::span<ZR5_PatchMeasurePoint> points) {
     const SheetLock lock = LockSheet();
+    if (m_clipping) {
+        if (CapacityOf(image) < m_clipping->image.total()) return kErrNoRoomForChartImage;
+        return GetClippingData(&image, nullptr, points);
+    }
+
     const uint32_t byteCount = GetChartPaperImageSize();
     if (CapacityOf(image) < byteCount) return kErrNoRoomForChartImage;
 

@@ -49,6 +49,8 @@ bool AreWithinMargins(PatchPosExtractor& extractor) {
 // ---- The patch-position record ----
 
 void CQuillmarCore::ClearRecognitionData() {
+    DeleteClippingData();
+    SDKLOG_memoryInfo("after DeleteClippingData");
     const uint32_t offset = m_pBuffer->LockPatches().record.offset;
     m_pBuffer->ClearPatchPositionData();
     m_pBuffer->LockPatches().record.offset = offset;

@@ -52,6 +52,25 @@ constexpr ErrorCode kErrNoSheetGeometry = 2139;
 constexpr ErrorCode kErrPlacedListsRefused = 2143;
 constexpr ExceptionErrors kCoordinateMatchingErrors = {2140, 2141, 2142};
 
+// Clipping.
+constexpr ErrorCode kErrClippingDetection = 2062;
+constexpr ErrorCode kErrClipNotMasked = 2088;
+constexpr ErrorCode kErrNothingInClip = 2089;
+constexpr ErrorCode kErrClippingOutOfMemory = 2109;
+constexpr ExceptionErrors kClippingErrors = {kErrClippingOutOfMemory, kErrClippingDetection, kErrClippingDetection};
+
+// Matching a definition by its image and rectangles.
+constexpr ErrorCode kErrDegenerateClipRect = 2091;
+constexpr ErrorCode kErrNoAlignmentObject = 2092;
+constexpr ErrorCode kErrReferenceNotStarted = 2096;
+constexpr ErrorCode kErrReferenceImageRefused = 2104;
+constexpr ErrorCode kErrReferenceNotAligned = 2105;
+constexpr ErrorCode kErrReferenceNotMasked = 2106;
+constexpr ErrorCode kErrReferenceDetection = 2107;
+constexpr ErrorCode kErrNothingInReference = 2108;
+constexpr ErrorCode kErrReferenceOutOfMemory = 2110;
+constexpr ExceptionErrors kChartMatchingErrors = {2084, 2085, 2086};
+
 // The results for the host.
 constexpr ErrorCode kErrNoRoomForMeasurePoints = 2055;
 constexpr ErrorCode kErrNoChartPaperImage = 2093;

@@ -98,7 +98,9 @@ TEST(ChartImage, RefusesWhatCannotBeDrawn) {
         [](auto& chart) { chart.sheetWidth = 0; },
         [](auto& chart) { chart.sheetWidth = chart.sheetHeight = UINT32_MAX; },
         [](auto& chart) { chart.allAreaCount = AREA_MAX + 1; },
-        [](auto& chart) { chart.areaLayout[0] = {UINT32_MAX, UINT32_MAX, UINT32_MAX}; },
+        [](auto& chart) {
+            chart.areaLayout[0] = {UINT32_MAX, UINT32_MAX, UINT32_MAX};
+        },
     };
     for (const auto& spoil : faults) {
         ZR5_ChartCoordinate chart = MakeChart({1, 1, 1});
