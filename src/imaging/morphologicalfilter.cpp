@@ -6,6 +6,7 @@
 #include "diagnostics/logscope.h"
 #include "diagnostics/memoryreport.h"
 #include "imaging/largeimage.h"
+#include "imaging/parallelblocks.h"
 
 namespace MorphologicalFilter {
 namespace {
@@ -42,15 +43,14 @@ void FilterLine(cv::Mat& band, Axis axis, int radius, Extremum extremum) {
 void Filter(cv::Mat& image, Axis axis, const Steps& steps) {
     CV_Assert(!image.empty() && image.channels() == 1);
     const int linesPerBand = axis == Axis::X ? 16 : 64;
-    const int lineCount = Length(image, OtherAxis(axis));
-#pragma omp parallel for schedule(dynamic)
-    for (int first = 0; first < lineCount; first += linesPerBand) {
-        cv::Mat band = Slice(image, OtherAxis(axis), first, std::min(linesPerBand, lineCount - first));
-        if (cv::countNonZero(band) == 0) continue;
+    const Axis across = OtherAxis(axis);
+    ParallelForBlocks(Length(image, across), linesPerBand, [&](const cv::Range& lines) {
+        cv::Mat band = Slice(image, across, lines.start, lines.size());
+        if (cv::countNonZero(band) == 0) return;
         FilterLine(band, axis, steps.erode1, cv::min);
         FilterLine(band, axis, steps.dilate1, cv::max);
         FilterLine(band, axis, steps.erode2, cv::min);
-    }
+    });
 }
 
 class FilterScope : ElapsedScope {
