@@ -45,15 +45,12 @@ DensityFilters StatusT() {
     };
 }
 
+/// Only its blue filter differs from Status T.
 DensityFilters StatusE() {
-    return {
-        .red = FromLogProducts(570, {1.778, 2.653, 4.477, 5.000, 4.929, 4.740, 4.398, 4.000, 3.699, 3.176, 2.699, 2.477,
-                                     2.176, 1.699, 1.000}),
-        .green = FromLogProducts(480, {3.000, 3.699, 4.447, 4.833, 4.964, 5.000, 4.944, 4.820, 4.623, 4.342, 3.954,
-                                       3.398, 2.845, 1.954, 1.000}),
-        .blue = FromLogProducts(370, {1.000, 2.431, 3.431, 4.114, 4.477, 4.778, 4.914, 5.000, 4.959, 4.881, 4.672,
-                                      4.255, 3.778, 2.903, 1.699, 1.000}),
-    };
+    DensityFilters filters = StatusT();
+    filters.blue = FromLogProducts(370, {1.000, 2.431, 3.431, 4.114, 4.477, 4.778, 4.914, 5.000, 4.959, 4.881, 4.672,
+                                         4.255, 3.778, 2.903, 1.699, 1.000});
+    return filters;
 }
 
 DensityFilters StatusA() {
