@@ -54,6 +54,8 @@ std::vector<SheetCase> StandardCharts() {
          {.skew = -1.2}},
         {"PaleTints", OnA5({{.rows = 12, .cols = 11, .patchSize = {10, 10}, .palette = Palette::Pale}}), {.skew = 0.4}},
         {"ThreeAreas", ThreeAreas(), {.skew = 2}},
+        // So small a chart shows no skew below a quarter of a degree; its fitted lines make up for that.
+        {"SkewTooSlightToMeasure", {.size = sim::kA6, .areas = {{.rows = 9, .cols = 8}}}, {.skew = -0.2}},
         {"A4ThroughAFlawedSensor",
          sim::A4Target(),
          {.skew = -1.5, .stretch = 1.01},
