@@ -54,10 +54,6 @@ struct ChartPaperImageInfo {
 
 class PatchPosExtractor {
 public:
-    /// A detection takes at most this many charts, and only those of this confidence where there are any.
-    static constexpr unsigned kMaxAreas = 50;
-    static constexpr int kMinConfidence = 3;
-
     // Lifecycle and settings: sheet/patchposextractor.cpp
 
     friend std::unique_ptr<PatchPosExtractor> CreatePatchPosExtractor(uint32_t mode);
@@ -222,9 +218,6 @@ private:
     AlgoResult DoChartExtraction(bool isMatrixMode);
     AlgoResult DoChartRecognition();
     void MakePatchLists();
-    void AdmitPatchLists();
-    void MoveInsidePaper(VQ::PatchList& list);
-    bool CheckPatchAreaOverlap();
     AlgoResult AdoptPatchLists(const PatchLists& lists);
     bool AddChartFor(VQ::PatchList& list);
 

@@ -5,6 +5,7 @@
 #include "diagnostics/logscope.h"
 #include "imaging/debugimage.h"
 #include "patchposextractor.h"
+#include "sheet/patchareas.h"
 #include "sheet/sheetoverlay.h"
 
 namespace {
@@ -57,7 +58,7 @@ AlgoResult PatchPosExtractor::AdoptPatchLists(const PatchLists& lists) {
 
     bool allFit = true;
     for (VQ::PatchList& list : patchLists_) allFit &= AddChartFor(list);
-    CheckPatchAreaOverlap();
+    CheckPatchAreaOverlap(wholeChartList_, patchLists_);
     LogAdoptedLists(*this);
     if (!allFit) return AlgoResult::TM_MISMATCH;
 

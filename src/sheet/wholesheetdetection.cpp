@@ -6,6 +6,7 @@
 #include "diagnostics/logscope.h"
 #include "diagnostics/memoryreport.h"
 #include "patchposextractor.h"
+#include "sheet/patchareas.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ void LogStart(const std::optional<ChartMatrix>& matrix) {
     Log_timeCsv_(kDetect, "start");
     Log_puts_("\n");
     Log_elapsed_();
-    Log_printf_("%s(maxAreas:%u minCofidence:%d imageType:%d) start\n", kDetect, PatchPosExtractor::kMaxAreas,
-                PatchPosExtractor::kMinConfidence, matrix ? kImageTypeMatrix : kImageTypeNormal);
+    Log_printf_("%s(maxAreas:%u minCofidence:%d imageType:%d) start\n", kDetect, kMaxAreas, kMinConfidence,
+                matrix ? kImageTypeMatrix : kImageTypeNormal);
     if (matrix) {
         unsigned index = 0;
         for (const double value : {matrix->cols, matrix->rows}) Log_printf_("ChartParam[%u]: %G\n", index++, value);
@@ -93,7 +94,7 @@ AlgoResult PatchPosExtractor::DetectPatches(const std::optional<ChartMatrix>& ma
     Log_timeCsv_(kDetect, "MakePatchLists done");
     if (patchLists_.empty()) return result;
 
-    CheckPatchAreaOverlap();
+    CheckPatchAreaOverlap(wholeChartList_, patchLists_);
     Log_timeCsv_(kDetect, "CheckPatchAreaOverlap done");
     OptimizeSequence(MeasurementSequencerParams{});
     Log_timeCsv_(kDetect, "OptimizeSequence done");

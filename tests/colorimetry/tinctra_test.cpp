@@ -96,11 +96,8 @@ TEST(Colorimetry, AgreesWithTheSumsOverTheExactCurves) {
 TEST(Colorimetry, ReadsDensitiesThroughTheirOwnFilters) {
     // Summed apart from the library, over the spectral products of ISO 5-3.
     const std::array<float, 4> blueGreenByKind[] = {
-        {0.9328, 0.1840, 0.2281, 0.4318},
-        {0.9328, 0.1840, 0.3410, 0.4318},
-        {1.1312, 0.1854, 0.3318, 0.4318},
-        {1.2914, 0.2341, 0.2674, 0.4318},
-        {1.0844, 0.1513, 0.4759, 0.4318},
+        {0.9328, 0.1840, 0.2281, 0.4318}, {0.9328, 0.1840, 0.3410, 0.4318}, {1.1312, 0.1854, 0.3318, 0.4318},
+        {1.2914, 0.2341, 0.2674, 0.4318}, {1.0844, 0.1513, 0.4759, 0.4318},
     };
     for (uint32_t kind = 0; kind <= TINCTRA_DENSITY_NARROW_BAND; ++kind) {
         EXPECT_THAT(Densities(Flat(1), kind), Each(FloatNear(0, 1e-6)));
