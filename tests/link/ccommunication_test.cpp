@@ -1,0 +1,26 @@
+#include <gmock/gmock.h>
+
+#include "link/ccommunicationsocket.h"
+#include "simulator/instrument/instrument.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(Exchange, ThatIsNotWaitedForLeavesItsReplyToNobody) {
+    sim::Instrument instrument;
+    CBuffer buffer;
+    CCommunicationSocket transport(instrument.ServeTcp(), buffer);
+    ASSERT_EQ(transport.Open(), kOk);
+
+    CBaseCommand_0x0007 refused(LockMode::ErrorTest);
+    EXPECT_EQ(transport.SendCommand(refused, Await::Nothing), kOk);
+    EXPECT_EQ(transport.SendCommand(refused, Await::Reply, 0ms), 4101U);
+    EXPECT_FALSE(refused.HasReply());
+
+    CBaseCommand_0x0007 lock(LockMode::Lock);
+    ASSERT_EQ(transport.SendCommand(lock), kOk);
+    EXPECT_EQ(lock.GetResult(), kOk);
+}
+
+}  // namespace
