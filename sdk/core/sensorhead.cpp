@@ -57,14 +57,15 @@ ErrorCode CQuillmarCore::Sensor_PositionCalibration(uint8_t& result, JIG_SensorP
 
     request.count = command.GetCount();
     const std::span<uint32_t> samples = CallersBuffer(request.buffer, request.bufferSize);
-    if (samples.size() < request.count) return kSensorFirstPageErrors.unfit;
+    const size_t count = std::min<size_t>(request.count, CSensorCommand0x04::kMaxSampleCount);
+    if (samples.size() < count) return kSensorFirstPageErrors.unfit;
     command.GetData(samples);
-    return ReadFurtherCalibrationPages(result, request.count, samples);
+    return ReadFurtherCalibrationPages(result, count, samples);
 }
 
 ErrorCode CQuillmarCore::ReadFurtherCalibrationPages(uint8_t& result, size_t count, std::span<uint32_t> samples) {
     using Command = CSensorCommand0x04;
-    for (size_t page = 1; page < Command::kPageCount && page * Command::kPageLength < count; ++page) {
+    for (size_t page = 1; page * Command::kPageLength < count; ++page) {
         Command command(static_cast<uint8_t>(Command::kFirstPageMode + page));
         if (const ErrorCode error = SensorExchange(command, kSensorNextPageErrors, result)) return error;
         if (!command.HasPage()) return kErrSensorPageRefused;

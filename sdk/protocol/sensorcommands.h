@@ -61,8 +61,8 @@ struct CSensorCommand0x03 : CSensorCommand {
 /// The samples of a position calibration, a page at a time.
 struct CSensorCommand0x04 : CSensorCommand {
     static constexpr uint8_t kFirstPageMode = 2;
-    static constexpr size_t kPageCount = 5;
     static constexpr size_t kPageLength = 2000;
+    static constexpr size_t kMaxSampleCount = 5 * kPageLength;
 
     explicit CSensorCommand0x04(uint8_t mode);
 

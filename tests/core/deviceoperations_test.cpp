@@ -152,6 +152,15 @@ TEST(DeviceOperations, ReadThePositionCalibrationPageByPage) {
     request = {2, 0, 4500 * 4, samples.data()};
     EXPECT_EQ(rig.core.Sensor_PositionCalibration(result, request), 2039U);
     EXPECT_EQ(request.count, 4501);
+
+    // Of 12,000 samples five pages are read, so room for those is enough.
+    rig.instrument.Plan(
+        {.command = 0x0204, .kind = Kind::Replaced, .message = Hex("04020000 00000000 0700E02E 01*8000"), .times = 5});
+    samples.assign(10'000, 0);
+    request = {2, 0, 10'000 * 4, samples.data()};
+    EXPECT_EQ(rig.core.Sensor_PositionCalibration(result, request), kOk);
+    EXPECT_EQ(request.count, 12'000);
+    EXPECT_THAT(samples, testing::Each(0x01010101U));
 }
 
 TEST(DeviceOperations, DriveTheHeadToATileAndReadIt) {
