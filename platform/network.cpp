@@ -16,6 +16,7 @@
 namespace platform {
 namespace {
 
+constexpr Ipv4Address kLoopbackBroadcastAddress = {127, 255, 255, 255};
 constexpr int kOn = 1;
 constexpr int kStreamSocket = SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC;
 
@@ -84,7 +85,8 @@ LocalNetwork ReadLocalNetwork() {
         const bool leadsOutside = (entry->ifa_flags & (IFF_UP | IFF_LOOPBACK)) == IFF_UP;
         if (isIpv4 && leadsOutside) network.localAddresses.push_back(AddressOf(*entry->ifa_addr));
     }
-    if (network.localAddresses.empty()) network.localAddresses.push_back(kLoopbackAddress);
+    // Without a route the general broadcast address cannot be sent to.
+    if (network.localAddresses.empty()) return {{kLoopbackAddress}, kLoopbackBroadcastAddress};
     return network;
 }
 

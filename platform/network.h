@@ -39,7 +39,7 @@ struct LocalNetwork {
     Ipv4Address broadcastAddress = kBroadcastAddress;
 };
 
-/// The addresses of this machine's running interfaces; the loopback address only when there is no other.
+/// The addresses of this machine's running interfaces; the loopback network only when there is no other.
 LocalNetwork ReadLocalNetwork();
 
 std::unique_ptr<Channel> ConnectTcp(const Endpoint& peer, Duration timeout);
