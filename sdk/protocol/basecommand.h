@@ -26,6 +26,9 @@ constexpr size_t kReplyHeaderSize = 8;
 /// The first word of a request, a reply or a notice.
 inline uint32_t CodeOf(Bytes message) { return ByteReader(message).Next<uint32_t>(); }
 
+/// The second word of a reply: 0, or why the unit refuses.
+inline uint32_t DeviceResultOf(Bytes reply) { return ByteReader(reply).Skip(sizeof(uint32_t)).Next<uint32_t>(); }
+
 /// Whether a message with this code answers a request.
 bool IsReplyCode(uint32_t code);
 
@@ -93,8 +96,6 @@ protected:
 
     /// What follows the header of the kept reply.
     ByteReader ReplyData() const { return ByteReader(m_reply).Skip(kReplyHeaderSize); }
-
-    static uint32_t DeviceResultOf(Bytes reply) { return ByteReader(reply).Skip(sizeof(uint32_t)).Next<uint32_t>(); }
 
 private:
     CommandRules m_rules;

@@ -103,6 +103,18 @@ TEST(Connection, APanelImageWhoseLastReplyIsMissingTimesOut) {
     EXPECT_EQ(rig.core.DisplayImage(PanelRequest::Result, panel), kOk);
 }
 
+TEST(Connection, AUnitMayAnswerAPanelImageOnlyOnce) {
+    Rig rig;
+    sim::Bytes pixels(kPanelImageSize);
+    const ZR5_DisplayImage panel = {"", "", 0, 0, 0, 0, 0, pixels.data()};
+    for (int image = 0; image < 2; ++image) {
+        rig.instrument.Plan({.command = 0x0005, .kind = Kind::Missing, .times = 28});
+        EXPECT_EQ(rig.core.DisplayImage(PanelRequest::Result, panel), kOk);
+    }
+    EXPECT_EQ(rig.core.LockDevice(LockMode::ErrorTest), 10007101U);
+    EXPECT_EQ(rig.core.DisplayImage(PanelRequest::MessageOnly, panel), kOk);
+}
+
 TEST(Connection, PollingForAStatusEndsAtItsLimit) {
     Rig rig;
     ASSERT_TRUE(rig.AwaitMecha(Mecha::Ready));
