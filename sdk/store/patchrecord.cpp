@@ -25,6 +25,7 @@ std::optional<PatchPlace> FindArea(const JIG_PatchPositionData& record, uint16_t
     const auto areas = UsedEntries(record.areas, record.areaCount);
     uint64_t firstPatch = 0;
     for (uint16_t area = 0; area < areas.size(); ++area) {
+        if (areas[area].patchCount == 0) continue;
         if (record.patches[firstPatch].area == areaNumber) return PatchPlace{static_cast<uint16_t>(firstPatch), area};
         firstPatch += areas[area].patchCount;
         if (!IsInTable(firstPatch)) break;
@@ -45,6 +46,15 @@ bool IsInArea(PatchKey key, const JIG_AreaPosition& area, unsigned areaIndex) {
     return true;
 }
 
+/// Behind a missing patch, the others of an area are not where their row and column say.
+std::optional<PatchPlace> SearchArea(const JIG_PatchPositionData& record, PatchPlace first, PatchKey key) {
+    const uint64_t end = std::min<uint64_t>(uint64_t{first.patch} + record.areas[first.area].patchCount, PATCH_MAX);
+    for (uint16_t patch = first.patch; patch < end; ++patch) {
+        if (KeyOf(record.patches[patch]) == key) return PatchPlace{patch, first.area};
+    }
+    return std::nullopt;
+}
+
 void ReportMisplacedPatch(const JIG_PatchPositionData& record, PatchKey found, PatchKey key) {
     SDKLOG_printf("%s: Assertion failed: pPatch[area:%u row:%u col%u] != key[area:%u row:%u col:%u]\n", kName,
                   found.area, found.row, found.col, key.area, key.row, key.col);
@@ -60,8 +70,10 @@ std::optional<PatchPlace> FindPatch(const JIG_PatchPositionData& record, PatchKe
         return std::nullopt;
     }
     const uint64_t index = first->patch + uint64_t{key.row} * record.areas[first->area].columns + key.col;
-    if (!IsInTable(index)) return std::nullopt;
+    if (index < PATCH_MAX && KeyOf(record.patches[index]) == key)
+        return PatchPlace{static_cast<uint16_t>(index), first->area};
+    if (const std::optional<PatchPlace> place = SearchArea(record, *first, key)) return place;
 
-    if (const PatchKey found = KeyOf(record.patches[index]); found != key) ReportMisplacedPatch(record, found, key);
-    return PatchPlace{static_cast<uint16_t>(index), first->area};
+    if (IsInTable(index)) ReportMisplacedPatch(record, KeyOf(record.patches[index]), key);
+    return std::nullopt;
 }

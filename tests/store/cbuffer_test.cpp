@@ -108,7 +108,7 @@ TEST(Patches, AreFoundByTheNumberOfTheirArea) {
     for (const PatchKey missing : {PatchKey{7, 2, 0}, {7, 0, 3}, {1, 0, 0}}) EXPECT_FALSE(buffer.FindPatch(missing));
 
     buffer.LockPatches().record.areas[0] = {2, UINT32_MAX, UINT32_MAX, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0};
-    EXPECT_FALSE(buffer.FindPatch({7, 1, 1}));
+    EXPECT_FALSE(buffer.FindPatch({7, 1, 3}));
     EXPECT_FALSE(buffer.FindPatch({4, 0, 0}));
 }
 
