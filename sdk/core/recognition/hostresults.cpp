@@ -146,7 +146,8 @@ ErrorCode CQuillmarCore::GetChartImageAndMeasPoint(ZR5_ImageData& image, std::sp
     const uint32_t byteCount = GetChartPaperImageSize();
     if (CapacityOf(image) < byteCount) return kErrNoRoomForChartImage;
 
-    if (image.pImage != nullptr) {
+    // A record without pixels asks for the points alone. Having no picture to leave out is still a failure.
+    if (image.pImage != nullptr || byteCount == 0) {
         cv::Size size;
         if (const ErrorCode error = GetChartPaperImage({image.pImage, byteCount}, size)) return error;
         image.width = size.width;

@@ -152,7 +152,12 @@ ErrorCode CQuillmarCore::RecogniseByTemplate(const DefinedChart& chart, uint32_t
     ErrorCode result = templateMatching(chart, *reference, recogMode);
     LogRecognitionStep("templateMatching", result);
     SDKLOG_printf("%s\n", kAsteriskLine);
-    if (result != kOk || recogMode == RECOG_DEFINITION) return result;
+    if (result != kOk) return result;
+    if (recogMode == RECOG_DEFINITION) {
+        // No detection follows that could confirm the patches, and they may be those of quite another chart.
+        m_confidence = m_warn_confidence & ZR5_CONFIDENCE_W_TM_SIZE_MISMATCH;
+        return kOk;
+    }
 
     result = autoRecognition(SearchedPart::MatchedAreas, &chart.Coordinate());
     LogRecognitionStep("autoRecognition", result);
