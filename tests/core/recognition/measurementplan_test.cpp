@@ -72,17 +72,24 @@ struct BandCase {
 void PrintTo(const BandCase& sheet, std::ostream* stream) { *stream << sheet.name; }
 
 const BandCase kBandCases[] = {
-    {"WideAndSkewed", {.size = {297, 130}, .areas = {{.origin = {15, 12}, .rows = 12, .cols = 44, .patchSize = {6, 6}}}}, 2},
+    {"WideAndSkewed",
+     {.size = {297, 130}, .areas = {{.origin = {15, 12}, .rows = 12, .cols = 44, .patchSize = {6, 6}}}},
+     2},
     // Where part of a band shows no edge between rows, the slip along the feed goes unseen there.
     {"LargePatchesAtTheTop",
      {.size = {148, 170}, .areas = {{.origin = {14, 4}, .rows = 4, .cols = 4, .patchSize = {30, 30}}}},
-     -3, kResolutionSingle, 0.7},
+     -3,
+     kResolutionSingle,
+     0.7},
     {"StaggeredAreas",
      {.size = {180, 165},
       .areas = {{.origin = {12, 12}, .rows = 14, .cols = 9, .patchSize = {8, 8}},
                 {.origin = {100, 17}, .rows = 4, .cols = 3, .patchSize = {20, 23}}}},
      -1},
-    {"FourSamplesEach", {.size = sim::kA6, .areas = {{.origin = {12, 14}, .rows = 5, .cols = 5, .patchSize = {16, 18}}}}, 1.5, 2},
+    {"FourSamplesEach",
+     {.size = sim::kA6, .areas = {{.origin = {12, 14}, .rows = 5, .cols = 5, .patchSize = {16, 18}}}},
+     1.5,
+     2},
 };
 
 class MeasurementInBands : public PreMeasurement, public testing::WithParamInterface<BandCase> {};
@@ -94,7 +101,8 @@ TEST_P(MeasurementInBands, ReachesEveryPatchWhereItHasSlippedTo) {
     core_.SetMeasurementMode(GetParam().measurementMode);
     ASSERT_EQ(core_.GetCorrectionPatchPosition(nullptr, 0, 0, 0), kOk);
 
-    for (PlannedBand band; DetermineNextLocalImageBottom(core_.Buffer().LockPatches().record, kPointsPerRequest, band);) {
+    for (PlannedBand band;
+         DetermineNextLocalImageBottom(core_.Buffer().LockPatches().record, kPointsPerRequest, band);) {
         ASSERT_GE(band.startY, 0);
         ASSERT_LE(band.endY - band.startY + 1, 665);
         const cv::Mat lines = scanner.ScanLines(band.startY, band.endY - band.startY + 1, slip);

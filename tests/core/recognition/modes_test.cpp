@@ -116,7 +116,12 @@ const ModeCase kModeCases[] = {
     {"DefinitionWithImage", RECOG_DEFINITION, Given::Image, ThreeAreas(), {.position = 0.1, .skew = 0.5}},
     {"DefinitionWithShortLastRow", RECOG_DEFINITION, Given::Colours, ShortLastRow(), {.skew = 1}},
     {"Coordinate", RECOG_COORDINATE, Given::Geometry, ThreeAreas(), {.position = 0.9, .skew = 2}, kPaperEdgeTolerance},
-    {"CoordinateWithShortLastRow", RECOG_COORDINATE, Given::Geometry, ShortLastRow(), {.skew = -3}, kPaperEdgeTolerance},
+    {"CoordinateWithShortLastRow",
+     RECOG_COORDINATE,
+     Given::Geometry,
+     ShortLastRow(),
+     {.skew = -3},
+     kPaperEdgeTolerance},
     {"Matrix", RECOG_MATRIX, Given::Nothing, IsisChart(), {.skew = 1}},
     {"Combine0", RECOG_COMBINE, Given::Colours, ThreeAreas(), {.skew = 1}},
     {"Combine90", RECOG_COMBINE, Given::Colours, ThreeAreas(), {.skew = -1, .quarterTurns = 3}},
@@ -286,8 +291,8 @@ TEST_F(Recognition, GivesTheHostAPictureOnWhichItsPointsLie) {
 
 TEST_F(Recognition, LetsAnotherThreadAskMeanwhile) {
     Job job(OneArea());
-    auto worker = std::async(std::launch::async,
-                             [&] { return core_.PatchRecognition(job.Request(RECOG_AUTO, Given::Nothing)); });
+    auto worker =
+        std::async(std::launch::async, [&] { return core_.PatchRecognition(job.Request(RECOG_AUTO, Given::Nothing)); });
     std::vector<ZR5_PatchMeasurePoint> points(PATCH_MAX);
     while (worker.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
         EXPECT_EQ(core_.GetChartPaperMeasPoint(points), kOk);

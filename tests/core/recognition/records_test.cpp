@@ -73,7 +73,8 @@ TEST(RecogResult, LeavesOutWhatIsIgnoredAndSaysWhereTheRestLies) {
     PatchLists lists = {MakePatchList({.rows = 2, .cols = 2}), MakePatchList({3, 4, {350, 650}, 100, 1})};
     Ignore(lists[0], [](const PatchInfo&) { return true; });
     Ignore(lists[1], [](const PatchInfo& patch) { return patch.row == 0 || patch.col == 0 || patch.col == 3; });
-    const RecogResult result = DescribePatchLists(lists, {.paperRect = {}, .paperFrameRect = Quad::Of({0, 0, 900, 1200})});
+    const RecogResult result =
+        DescribePatchLists(lists, {.paperRect = {}, .paperFrameRect = Quad::Of({0, 0, 900, 1200})});
 
     EXPECT_THAT(result.layout, FieldsAre(4, 1, testing::_));
     EXPECT_THAT(result.layout.areaLayout[0], FieldsAre(2, 2, 4));
@@ -98,7 +99,8 @@ TEST(RecogResult, CutsDefinedAreasOutOfOneList) {
 TEST(Records, NeverCountMoreThanTheirTablesHold) {
     for (const auto& [side, areas, patches] : {std::tuple(uint16_t{2}, 50U, 200U), {uint16_t{18}, 47U, 15000U}}) {
         PatchLists lists;
-        for (uint16_t area = 0; area < 51; ++area) lists.push_back(MakePatchList({.rows = side, .cols = side, .area = area}));
+        for (uint16_t area = 0; area < 51; ++area)
+            lists.push_back(MakePatchList({.rows = side, .cols = side, .area = area}));
         EXPECT_THAT(DescribePatchLists(lists, {}).layout, FieldsAre(patches, areas, testing::_));
 
         std::vector<PatchInfo*> sequence;
@@ -108,7 +110,8 @@ TEST(Records, NeverCountMoreThanTheirTablesHold) {
         const auto record = std::make_unique<JIG_PatchPositionData>();
         ConvertPatchListToPatchPositionData(*record, lists, {});
         GetWholePatchSequence(*record, sequence);
-        EXPECT_THAT(std::tuple(record->areaCount, record->patchCount, record->wholeSequenceCount), FieldsAre(50, patches, patches));
+        EXPECT_THAT(std::tuple(record->areaCount, record->patchCount, record->wholeSequenceCount),
+                    FieldsAre(50, patches, patches));
     }
 }
 
