@@ -210,7 +210,7 @@ private:
     AlgoResult FallBackToUnturnedPaper(AlgoResult failure);
     void TurnPaperUpright();
     AlgoResult TurnLabelsUpright(SegmentationMode mode, Laps& laps);
-    void ResetWholeImage();
+    void ResetWholeImage(SegmentationMode mode);
     void CalcWholeCisTransforms();
 
     // The patches.

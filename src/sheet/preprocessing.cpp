@@ -57,7 +57,7 @@ AlgoResult PatchPosExtractor::PreProcess(SegmentationMode mode) {
         if (preProcessed_) return AlgoResult::SUCCESS;
         const AlgoResult turned = SegmentAndTurnUpright(mode, laps);
         // The segmentation has binarised the whole image, and the QR search needs its greys in any case.
-        if (turned != AlgoResult::SUCCESS && mode == SegmentationMode::QrCode) ResetWholeImage();
+        if (turned != AlgoResult::SUCCESS && mode == SegmentationMode::QrCode) ResetWholeImage(mode);
         return turned;
     });
 
@@ -69,7 +69,7 @@ AlgoResult PatchPosExtractor::PreProcess(SegmentationMode mode) {
 }
 
 AlgoResult PatchPosExtractor::SegmentAndTurnUpright(SegmentationMode mode, Laps& laps) {
-    // A QR search leaves the whole image upright. Measured again, it would show no skew.
+    // An earlier run, in QR mode, has rebuilt the whole image with the paper's surroundings in it.
     if (cisWholeImage_.rotationAngle != 0) {
         SetWholeImage(useChartDefData_ ? workImage_ : EliminateShading(), cisWholeImage_.edited);
     }
@@ -90,7 +90,7 @@ AlgoResult PatchPosExtractor::SegmentAndTurnUpright(SegmentationMode mode, Laps&
     laps.Take("DeletePaperShadeArea done");
     if (mode == SegmentationMode::QrCode) chartPaper_ = paperAsScanned;
 
-    ResetWholeImage();
+    ResetWholeImage(mode);
     laps.Take("ResetWholeImage done");
     preProcessed_ = mode == SegmentationMode::Normal;
     return AlgoResult::SUCCESS;
@@ -127,15 +127,15 @@ AlgoResult PatchPosExtractor::TurnLabelsUpright(SegmentationMode mode, Laps& lap
     return result;
 }
 
-/// Builds the whole image afresh from the working image, turned upright.
-void PatchPosExtractor::ResetWholeImage() {
+/// Builds the whole image afresh from the working image, turned upright. The QR search turns only its candidates.
+void PatchPosExtractor::ResetWholeImage(SegmentationMode mode) {
     constexpr const char* kName = "PatchPosExtractor::ResetWholeImage";
     Log_printf_("%s start\n", kName);
     Log_memoryInfo_();
     SetWholeImage(workImage_, cisWholeImage_.edited);
     const double angle = cisWholeImage_.rotationAngle;
     const cv::Point centre = cisWholeImage_.rotationCentre;
-    if (angle != 0) RotateChartImage(cisWholeImage_, angle, centre);
+    if (angle != 0 && mode == SegmentationMode::Normal) RotateChartImage(cisWholeImage_, angle, centre);
     Log_memoryInfo_();
     Log_printf_("%s end\n", kName);
     Log_printf_("  rotAngle:%G rotCenter:(%d %d)\n", angle, centre.x, centre.y);
