@@ -48,6 +48,7 @@ private:
 /// Exact for up to 33,025 samples, far more than a line has.
 int32_t SumOfSquaredDifferences(const int16_t* first, const int16_t* second, int count) {
     int32_t sum = 0;
+#pragma GCC unroll 4
     for (int i = 0; i < count; ++i) {
         const auto difference = static_cast<int16_t>(first[i] - second[i]);
         sum += difference * difference;
