@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "patchposextractor.h"
@@ -103,6 +104,26 @@ TEST_P(TurnedSheet, HasItsRotationAndItsAreasFoundByDensity) {
 }
 
 INSTANTIATE_TEST_SUITE_P(QuarterTurns, TurnedSheet, testing::Range(0, 4));
+
+TEST(Confidence, TakesTheRotationFromTheBarOfARecognisedIsisChartWhenTheDensitiesCannotTell) {
+    const ScratchDirectory directory;
+    const sim::AreaDesign area{
+        .origin = {40, 55}, .rows = 6, .cols = 8, .palette = sim::Palette::Strong, .isisBar = sim::IsisBar::Top};
+    for (const Orientation& fed : {Orientation{0, BarSide::Top}, Orientation{180, BarSide::Bottom}}) {
+        const sim::Scanner scanner({.size = {150, 160}, .areas = {area}}, {.quarterTurns = fed.rotation / 90});
+        const DensityGrid printed = DensitiesOf(scanner.Sheet())[0];
+        DensityGrid symmetric;
+        std::transform(printed.begin(), printed.end(), printed.rbegin(), std::back_inserter(symmetric),
+                       [](float level, float opposite) { return (level + opposite) / 2; });
+
+        const auto extractor = Detect(scanner);
+        const DensityMatch match =
+            extractor->EvaluateConfidenceCombine(DefinitionOf({area}), {&symmetric, 1}, extractor->WholePatchLists());
+        ASSERT_EQ(match.result, AlgoResult::SUCCESS);
+        EXPECT_EQ(match.orientation, fed);
+        EXPECT_EQ(match.matched.at(0).patches.size(), 48U);
+    }
+}
 
 /// An image of areas side by side with their lists. Each area is given by the grey levels of its patches.
 struct Painting {
