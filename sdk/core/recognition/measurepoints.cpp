@@ -39,11 +39,15 @@ void ListMeasurePoints(std::span<ZR5_PatchMeasurePoint> points, const ZR5_ChartL
                        const PatchConverter& convert, const cv::Point& origin) {
     auto next = points.begin();
     PatchKey key;
+    int64_t patchesToCome = layout.allPatchCount;
     for (const ZR5_AreaLayout& area : UsedEntries(layout.areaLayout, layout.allAreaCount)) {
+        // The empty places of a short last row must not take the room of the areas that follow.
+        patchesToCome -= area.patchCount;
+        const auto end = points.end() - std::clamp<int64_t>(patchesToCome, 0, points.end() - next);
         for (key.row = 0; key.row < std::min<uint32_t>(area.rows, PATCH_MAX); ++key.row) {
             for (key.col = 0; key.col < std::min<uint32_t>(area.columns, PATCH_MAX); ++key.col) {
                 const PatchInfo* patch = FindPatchFromPatchList(lists, convert(key).value_or(key));
-                if (patch != nullptr && next != points.end()) *next++ = ToMeasurePoint(patch->centre, key, origin);
+                if (patch != nullptr && next != end) *next++ = ToMeasurePoint(patch->centre, key, origin);
             }
         }
         ++key.area;
