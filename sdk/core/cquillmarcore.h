@@ -470,11 +470,11 @@ private:
                               std::span<ZR5_PatchMeasurePoint> points);
     ErrorCode MatchByImage(const ZR5_ChartCoordinate& definition, ZR5_ChartCoordinate& coordinate,
                            std::span<ZR5_PatchMeasurePoint> points);
-    void AdoptMatching(const CMatchingChart& matching, const ChartPaper& paper);
+    void AdoptMatching(const CMatchingChart& matching);
     ErrorCode RefCisImage(const ZR5_ChartCoordinate& definition);
     ErrorCode AlignClipRects(const ZR5_ChartCoordinate& definition, AlignedReference& aligned);
     ErrorCode RecogniseAlignedAreas(const ZR5_ChartCoordinate& definition, const AlignedReference& aligned);
-    void MatchAlignedLists(const PatchPosExtractor& masked, PatchLists lists);
+    void MatchAlignedLists(const PatchLists& recognised, PatchLists aligned);
     ErrorCode ClipAndRecognise(const ZR5_ClipRects& rects, uint8_t background, const cv::Size& scanSize);
     ErrorCode PublishClipping(const PatchPosExtractor& clipped, ClippingData data);
     cv::Mat ReadChartPaperImage();

@@ -5,6 +5,8 @@
 
 #include "core/cquillmarcore.h"
 #include "core/recognition/barcodetext.h"
+#include "imaging/cisimage.h"
+#include "simulator/sheet/scanner.h"
 #include "support/scratchdirectory.h"
 
 namespace {
@@ -97,6 +99,24 @@ TEST(BarcodeImage, TakesTheNextVersionForATextThatFillsOne) {
         std::strcpy(data.comment, comment);
         ASSERT_EQ(CQuillmarCore::CreateBarcodeImage("code.bmp", data, 0, 8), kOk);
         EXPECT_EQ(cv::imread("code.bmp").size(), cv::Size(side, side));
+    }
+}
+
+TEST(BarcodeImage, SurvivesPrintingAndScanning) {
+    const ScratchDirectory directory;
+    for (const auto& [level, magnification, turns] : {std::tuple{0, 7, 0}, {1, 8, 1}, {2, 9, 2}, {3, 10, 3}}) {
+        ASSERT_EQ(CQuillmarCore::CreateBarcodeImage("printed.png", kSample, level, magnification), kOk);
+        const sim::SheetDesign design = {.size = sim::kA5,
+                                         .areas = {{.origin = {30, 90}, .rows = 6}},
+                                         .pictures = {{{25, 25}, cv::imread("printed.png", cv::IMREAD_GRAYSCALE)}}};
+        CQuillmarCore core;
+        gCisImage = sim::Scanner(design, {.skew = 1, .quarterTurns = turns}).Scan();
+
+        AlgoResult search = AlgoResult::FAILURE;
+        ZR5_BarcodeData read = DirtyRecord();
+        ASSERT_EQ(core.DetectBarcodeImage("scanned.bmp", search), kOk) << level;
+        ASSERT_EQ(CQuillmarCore::ReadBarcodeData(read, "scanned.bmp"), kOk);
+        EXPECT_TRUE(AreEqual(read, kSample));
     }
 }
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <opencv2/imgcodecs.hpp>
 
-#include "support/scratchdirectory.h"
+#include "recognisedsheet.h"
 
 namespace {
 
@@ -109,6 +109,20 @@ TEST(ChartImage, RefusesWhatCannotBeDrawn) {
     }
     EXPECT_TRUE(Draw(MakeChart({1, 1, 1}), nullptr).empty());
     EXPECT_EQ(CreateChartImage(nullptr, nullptr, nullptr, nullptr, nullptr, kRgb), 1001);
+}
+
+TEST(ChartImage, IsRecognisedAsItsOwnDefinition) {
+    const sim::SheetDesign design = {.size = sim::kA5, .areas = {{.origin = {25, 30}, .rows = 14, .cols = 11}}};
+    const ZR5_ChartCoordinate definition = DefinitionOf(design);
+    const sim::PrintedSheet inks(design);
+    HostColours colours(inks);
+    const cv::Mat image = Draw(definition, colours.entries[0].value, {.stride = sizeof(ZR5_PatchColor)});
+
+    RecognisedSheet sheet({.size = design.size, .pictures = {{{0, 0}, image}}}, {.skew = -1});
+    ZR5_ChartCoordinate matched{};
+    MeasurePoints points(definition.allPatchCount);
+    EXPECT_EQ(sheet.core.MatchingChart(matched, points, definition), 14082);
+    EXPECT_TRUE(AreCentresOf(PlannedPoints(sheet), design.areas, kOnTheScan));
 }
 
 TEST(BitmapFile, ReportsExactlyTheWritesThatFail) {

@@ -52,13 +52,13 @@ ErrorCode CQuillmarCore::MatchingChart(ZR5_ChartCoordinate& coordinate, std::spa
 
 ErrorCode CQuillmarCore::MatchByGeometry(const ZR5_ChartCoordinate& definition, ZR5_ChartCoordinate& coordinate,
                                          std::span<ZR5_PatchMeasurePoint> points) {
-    CMatchingChart matching(*m_pPatchExtractor, definition);
+    CMatchingChart matching(*m_pPatchExtractor, m_pPatchExtractor->WholePatchLists(), definition);
     SDKLOG_memoryInfo("before GetMatchingResult");
     const ErrorCode finding = matching.GetMatchingResult();
     SDKLOG_memoryInfo("after GetMatchingResult");
 
     const StoredChartKeeper recognisedChart(*m_pBuffer);
-    AdoptMatching(matching, m_pPatchExtractor->GetChartPaper());
+    AdoptMatching(matching);
     if (finding == kErrMatchPatchCount) coordinate = {};
     m_pBuffer->GetChartData(nullptr, &coordinate);
     coordinate.imageFlag = 0;
@@ -79,9 +79,9 @@ ErrorCode CQuillmarCore::MatchByImage(const ZR5_ChartCoordinate& definition, ZR5
 }
 
 /// Keeps the matched lists for the measurement, and makes their layout the store's.
-void CQuillmarCore::AdoptMatching(const CMatchingChart& matching, const ChartPaper& paper) {
+void CQuillmarCore::AdoptMatching(const CMatchingChart& matching) {
     const MatchedLists& matched = matching.GetPatchList();
-    RecogResult result = GetValidPatchRecogResult(matched.lists, paper, matching.Placement());
+    RecogResult result = GetValidPatchRecogResult(matched.lists, m_pPatchExtractor->GetChartPaper(), matching.Placement());
     m_pBuffer->SetChartData(&result.layout, &result.coordinate);
     m_patchPosConvert = std::move(result.conversions);
     m_matchedLists = matched.lists;

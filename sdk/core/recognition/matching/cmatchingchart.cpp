@@ -106,15 +106,14 @@ ErrorCode AnalyzeChartMatching(const ZR5_ChartCoordinate& definition, const Pape
 ErrorCode CMatchingChart::GetMatchingResult() {
     const ChartPaper& paper = m_extractor.GetChartPaper();
     const PaperSize paperSize = MeasurePaper(paper);
-    const PatchLists& lists = m_extractor.WholePatchLists();
 
     const bool isComparable = IsStandardPaper(SheetOf(m_definition));
     ErrorCode result = kOk;
     if (isComparable) {
-        result = IsStandardPaper(paperSize) ? AnalyzeChartMatching(m_definition, paperSize, DescribeAreas(lists, paper))
+        result = IsStandardPaper(paperSize) ? AnalyzeChartMatching(m_definition, paperSize, DescribeAreas(m_recognised, paper))
                                             : kErrMatchPaperSize;
     }
     const bool fits = isComparable && (result == kOk || result == kErrMatchAmbiguous);
-    m_matched = fits ? MatchedLists{lists} : LocateDefinedAreas(m_extractor, m_definition);
+    m_matched = fits ? MatchedLists{m_recognised} : LocateDefinedAreas(m_extractor, m_recognised, m_definition);
     return result;
 }

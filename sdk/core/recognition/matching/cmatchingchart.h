@@ -15,9 +15,10 @@ constexpr ErrorCode kErrMatchAreaCount = 14086;
 /// Serves one matching: GetMatchingResult, and then the lists.
 class CMatchingChart {
 public:
-    /// Both must outlive the object. The definition has passed CheckDefinitionSize.
-    CMatchingChart(const PatchPosExtractor& extractor, const ZR5_ChartCoordinate& definition)
-        : m_extractor(extractor), m_definition(definition) {}
+    /// All three must outlive the object. The definition is measured from the extractor's paper, and has passed
+    /// CheckDefinitionSize.
+    CMatchingChart(const PatchPosExtractor& extractor, const PatchLists& recognised, const ZR5_ChartCoordinate& definition)
+        : m_extractor(extractor), m_recognised(recognised), m_definition(definition) {}
 
     /// A definition for a standard paper is scaled to the sheet and tried both ways round; where it fits, the
     /// recognised lists stay as they are. In every other case its areas are located one by one, unscaled and unturned.
@@ -30,6 +31,7 @@ public:
 
 private:
     const PatchPosExtractor& m_extractor;
+    const PatchLists& m_recognised;
     const ZR5_ChartCoordinate& m_definition;
     MatchedLists m_matched;
 };

@@ -39,13 +39,13 @@ GridPosition StartOf(const PatchPosConvert& entry) { return {entry.recRow, entry
 
 class AreaLocator {
 public:
-    AreaLocator(const PatchPosExtractor& extractor, const ZR5_ChartCoordinate& definition)
+    AreaLocator(const PatchPosExtractor& extractor, const PatchLists& recognised, const ZR5_ChartCoordinate& definition)
         : m_extractor(extractor),
           m_definition(definition),
           m_paper(extractor.GetChartPaper()),
           m_paperOrigin(m_paper.paperFrameRect.BoundingBox().Rect().tl()),
           m_centreOnCis(m_paper.rotationCentre - WholeImageOffset(extractor.RawImageSize())),
-          m_matched{extractor.WholePatchLists()} {}
+          m_matched{recognised} {}
 
     MatchedLists Run() && {
         const std::vector<uint16_t> unmatchedDefAreas = CreateMatchPos();
@@ -147,6 +147,6 @@ private:
 
 }  // namespace
 
-MatchedLists LocateDefinedAreas(const PatchPosExtractor& extractor, const ZR5_ChartCoordinate& definition) {
-    return AreaLocator(extractor, definition).Run();
+MatchedLists LocateDefinedAreas(const PatchPosExtractor& extractor, const PatchLists& recognised, const ZR5_ChartCoordinate& definition) {
+    return AreaLocator(extractor, recognised, definition).Run();
 }

@@ -78,7 +78,7 @@ ErrorCode CQuillmarCore::RecogniseAlignedAreas(const ZR5_ChartCoordinate& defini
     m_patchPosConvert = std::move(found.conversions);
 
     ClippingData data = {definition.clipRects, ReadChartPaperImage(), {}};
-    if (found.layout.allPatchCount != definition.allPatchCount) MatchAlignedLists(masked, aligned.lists);
+    if (found.layout.allPatchCount != definition.allPatchCount) MatchAlignedLists(masked.WholePatchLists(), aligned.lists);
 
     ZR5_ChartLayout layout{};
     m_pBuffer->GetChartData(&layout, nullptr);
@@ -89,14 +89,15 @@ ErrorCode CQuillmarCore::RecogniseAlignedAreas(const ZR5_ChartCoordinate& defini
 }
 
 /// The aligned patches stand in for the definition, since they say where its areas really lie on this sheet.
-void CQuillmarCore::MatchAlignedLists(const PatchPosExtractor& masked, PatchLists lists) {
-    for (VQ::PatchList& list : lists) {
+/// They are measured from the paper of the whole scan, whose edges the masking may have spoiled.
+void CQuillmarCore::MatchAlignedLists(const PatchLists& recognised, PatchLists aligned) {
+    for (VQ::PatchList& list : aligned) {
         list.CalcGeometry();
         list.SetResolutionMode(m_pPatchExtractor->ResolutionMode());
         list.confidence = VQ::PatchList::kFullConfidence;
     }
-    const RecogResult expected = GetValidPatchRecogResult(std::move(lists), GetChartPaper());
-    CMatchingChart matching(masked, expected.coordinate);
+    const RecogResult expected = GetValidPatchRecogResult(std::move(aligned), GetChartPaper());
+    CMatchingChart matching(*m_pPatchExtractor, recognised, expected.coordinate);
     matching.GetMatchingResult();
-    AdoptMatching(matching, masked.GetChartPaper());
+    AdoptMatching(matching);
 }
