@@ -19,7 +19,7 @@ AreaRects GetAreaRects(const ZR5_ChartCoordinate& chart) {
 }
 
 /// By the left-top corners; the first of equals. There is at least one candidate.
-uint32_t FindNearestArea(const cv::Rect2d& reference, const AreaRects& areas, const AreaNumbers& candidates) {
+uint32_t findNearestArea(const cv::Rect2d& reference, const AreaRects& areas, const AreaNumbers& candidates) {
     return std::ranges::min(candidates, {}, [&](uint32_t area) { return cv::norm(areas[area].tl() - reference.tl()); });
 }
 
@@ -39,7 +39,7 @@ AreaNumbers FindFreeAreas(size_t recognisedCount, const std::vector<AreaPair>& p
 }
 
 /// Both charts have the same number of areas.
-std::vector<AreaPair> CreatePairTable(const AreaRects& defined, const AreaRects& recognised) {
+std::vector<AreaPair> createPairTable(const AreaRects& defined, const AreaRects& recognised) {
     std::vector<AreaPair> pairs;
     AreaNumbers unpaired;
     for (uint32_t area = 0; area < defined.size(); ++area) {
@@ -49,7 +49,7 @@ std::vector<AreaPair> CreatePairTable(const AreaRects& defined, const AreaRects&
             continue;
         }
         if (const auto rival = std::ranges::find(pairs, *partner, &AreaPair::recognised); rival != pairs.end()) {
-            const bool wins = FindNearestArea(recognised[*partner], defined, {rival->defined, area}) == area;
+            const bool wins = findNearestArea(recognised[*partner], defined, {rival->defined, area}) == area;
             unpaired.push_back(wins ? rival->defined : area);
             if (!wins) continue;
             pairs.erase(rival);
@@ -57,7 +57,7 @@ std::vector<AreaPair> CreatePairTable(const AreaRects& defined, const AreaRects&
         pairs.push_back({area, *partner});
     }
     for (const uint32_t area : unpaired)
-        pairs.push_back({area, FindNearestArea(defined[area], recognised, FindFreeAreas(recognised.size(), pairs))});
+        pairs.push_back({area, findNearestArea(defined[area], recognised, FindFreeAreas(recognised.size(), pairs))});
     return pairs;
 }
 
@@ -75,7 +75,7 @@ void LogPair(const AreaPair& pair, const ZR5_AreaLayout& defined, const ZR5_Area
 ErrorCode CAreaConverter::SetChartCoordinateData(const ZR5_ChartCoordinate& definition,
                                                  const ZR5_ChartCoordinate& recognised) {
     if (definition.allAreaCount != recognised.allAreaCount) return kErrAreaCountsDiffer;
-    m_pairTable = CreatePairTable(GetAreaRects(definition), GetAreaRects(recognised));
+    m_pairTable = createPairTable(GetAreaRects(definition), GetAreaRects(recognised));
     for (const AreaPair& pair : m_pairTable)
         LogPair(pair, definition.areaLayout[pair.defined], recognised.areaLayout[pair.recognised]);
     return kOk;

@@ -46,7 +46,7 @@ std::vector<RecognisedArea> DescribeAreas(const PatchLists& lists, const ChartPa
 }
 
 /// The definition at the largest scale at which its sheet fits the paper.
-ZR5_ChartCoordinate ScaleToPaper(ZR5_ChartCoordinate chart, PaperSize paper) {
+ZR5_ChartCoordinate SetPaperCoordinate(ZR5_ChartCoordinate chart, PaperSize paper) {
     if (paper.IsLandscape() != SheetOf(chart).IsLandscape()) std::swap(paper.width, paper.height);
     const float ratio = std::min(static_cast<float>(paper.width) / static_cast<float>(chart.sheetWidth),
                                  static_cast<float>(paper.height) / static_cast<float>(chart.sheetHeight));
@@ -57,7 +57,7 @@ ZR5_ChartCoordinate ScaleToPaper(ZR5_ChartCoordinate chart, PaperSize paper) {
     return chart;
 }
 
-cv::Rect2d TurnAreaRect(const ZR5_ChartCoordinate& chart, uint32_t area, Angle angle) {
+cv::Rect2d GetDefAreaRect(const ZR5_ChartCoordinate& chart, uint32_t area, Angle angle) {
     const cv::Rect2d rect = AreaRect(chart, area);
     const double fromRight = chart.sheetWidth - rect.br().x;
     const double fromBottom = chart.sheetHeight - rect.br().y;
@@ -79,7 +79,7 @@ ErrorCode CheckAreaMatch(const ZR5_ChartCoordinate& chart, std::span<const Recog
     if (std::ranges::count_if(areas, hasPatches) != chart.allAreaCount) return kErrMatchAreaCount;
 
     for (uint32_t defined = 0; defined < chart.allAreaCount; ++defined) {
-        const cv::Rect2d rect = TurnAreaRect(chart, defined, angle);
+        const cv::Rect2d rect = GetDefAreaRect(chart, defined, angle);
         const auto overlaps = [&](const RecognisedArea& area) { return Overlap(rect, area.rect); };
         const auto found = std::ranges::find_if(areas, overlaps);
         if (found == areas.end()) return kErrMatchAreaMissing;
@@ -93,7 +93,7 @@ ErrorCode CheckAreaMatch(const ZR5_ChartCoordinate& chart, std::span<const Recog
 ErrorCode AnalyzeChartMatching(const ZR5_ChartCoordinate& definition, const PaperSize& paper,
                                std::span<const RecognisedArea> areas) {
     const bool liesAsDefined = paper.IsLandscape() == SheetOf(definition).IsLandscape();
-    const ZR5_ChartCoordinate chart = ScaleToPaper(definition, paper);
+    const ZR5_ChartCoordinate chart = SetPaperCoordinate(definition, paper);
     const ErrorCode first = CheckAreaMatch(chart, areas, liesAsDefined ? Angle::Deg0 : Angle::Deg90);
     const ErrorCode second = CheckAreaMatch(chart, areas, liesAsDefined ? Angle::Deg180 : Angle::Deg270);
     if (first == kOk && second == kOk) return kErrMatchAmbiguous;
