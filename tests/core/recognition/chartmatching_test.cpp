@@ -27,7 +27,8 @@ struct Matched {
 
 Matched Match(CQuillmarCore& core, const cv::Size2d& paper, const Areas& areas) {
     Matched matched{.points = MeasurePoints(PATCH_MAX)};
-    matched.code = core.MatchingChart(matched.coordinate, matched.points, DefinitionOf({.size = paper, .areas = areas}));
+    matched.code =
+        core.MatchingChart(matched.coordinate, matched.points, DefinitionOf({.size = paper, .areas = areas}));
     std::erase_if(matched.points, [](const ZR5_PatchMeasurePoint& point) { return point.x == 0; });
     return matched;
 }
@@ -42,8 +43,8 @@ TEST(PaperSizes, AdmitFivePercentAndNoWideA3) {
 TEST(AreaLocation, StartsAtTheNearestPatchCorner) {
     const VQ::PatchList list = MakePatchList({.rows = 3, .cols = 4, .firstCentre = {150, 150}});  // from (100, 100)
     const std::vector<std::pair<cv::Point, std::optional<GridPosition>>> cases = {
-        {{210, 210}, {{1, 1}}}, {{290, 210}, {{1, 2}}}, {{210, 290}, {{2, 1}}},     {{290, 290}, {{2, 2}}},
-        {{490, 290}, {{2, 3}}}, {{70, 70}, {{0, 0}}},   {{70, 290}, {{2, 0}}},      {{310, 70}, {{0, 2}}},
+        {{210, 210}, {{1, 1}}}, {{290, 210}, {{1, 2}}}, {{210, 290}, {{2, 1}}},    {{290, 290}, {{2, 2}}},
+        {{490, 290}, {{2, 3}}}, {{70, 70}, {{0, 0}}},   {{70, 290}, {{2, 0}}},     {{310, 70}, {{0, 2}}},
         {{290, 420}, {{2, 2}}}, {{520, 210}, {{1, 3}}}, {{40, 210}, std::nullopt}, {{70, 40}, std::nullopt},
     };
     for (const auto& [corner, start] : cases) EXPECT_EQ(FindStart(corner, list, *GetOuterQuad(list)), start) << corner;
@@ -86,7 +87,19 @@ TEST(ChartMatching, ExtrapolatesRowsAndColumnsThatWereNotSeen) {
 TEST(ChartMatching, AddsNoRowThatTheHeadCannotReach) {
     RecognisedSheet sheet({.size = sim::kA5, .areas = {kLower}});
     // The last 33 mm of the sheet begin behind the seventh row.
-    EXPECT_TRUE(AreCentresOf(Match(sheet.core, sim::kA5, {Area(kLower.origin, 9, 6)}).points, {Area(kLower.origin, 7, 6)}));
+    EXPECT_TRUE(
+        AreCentresOf(Match(sheet.core, sim::kA5, {Area(kLower.origin, 9, 6)}).points, {Area(kLower.origin, 7, 6)}));
+}
+
+TEST(ChartMatching, LeavesRoomForTheAreasBehindAShortLastRow) {
+    Areas areas = {kUpper, kLower};
+    areas[0].missingInLastRow = areas[1].missingInLastRow = 2;
+    const sim::SheetDesign design = {.size = sim::kA5, .areas = areas};
+    RecognisedSheet sheet(design);
+    ZR5_ChartCoordinate chart = DefinitionOf(design);
+    MeasurePoints points(chart.allPatchCount);
+    EXPECT_EQ(sheet.core.MatchingChart(chart, points, chart), 14083);
+    EXPECT_TRUE(AreCentresOf(points, areas));
 }
 
 TEST(ChartMatching, FindsAScaledOrTurnedDefinition) {
@@ -133,8 +146,14 @@ TEST(ChartMatching, SurvivesAnyDefinition) {
     RecognisedSheet sheet({.size = sim::kA5, .areas = {kUpper}});
     EXPECT_EQ(sheet.core.MatchingChart(result, std::span(points).first(39), sound), 2055);
     const std::vector<std::pair<std::function<void(ZR5_ChartCoordinate&)>, ErrorCode>> cases = {
-        {[](auto& chart) { chart.areaLayout[0] = {0, 0, 0}; }, 14083},
-        {[](auto& chart) { chart.areaLayout[0] = {PATCH_MAX, 1, UINT32_MAX}; }, 14083},
+        {[](auto& chart) {
+             chart.areaLayout[0] = {0, 0, 0};
+         },
+         14083},
+        {[](auto& chart) {
+             chart.areaLayout[0] = {PATCH_MAX, 1, UINT32_MAX};
+         },
+         14083},
         {[](auto& chart) { std::memset(chart.areaCoordinate, 0xFF, sizeof(chart.areaCoordinate)); }, 14085},
         {[](auto& chart) { chart.areaLayout[0].rows = UINT32_MAX; }, 1001},
         {[](auto& chart) { chart.allAreaCount = AREA_MAX + 1; }, 1001},

@@ -129,7 +129,8 @@ TEST(MatchingByImage, FallsBackOnTheDefinitionWhenThePatchCountDiffers) {
 
 TEST(MatchingByImage, RefusesFlatRectanglesAndAnotherChart) {
     RecognisedSheet sheet(kSheet);
-    const sim::SheetDesign other = {.size = sim::kA5, .areas = {{.origin = {20, 25}, .rows = 14, .cols = 10, .patchSize = {11, 11}}}};
+    const sim::SheetDesign other = {.size = sim::kA5,
+                                    .areas = {{.origin = {20, 25}, .rows = 14, .cols = 10, .patchSize = {11, 11}}}};
     const cv::Mat picture = sim::PrintedSheet(other).Image();
     ZR5_ChartCoordinate definition = DefineByImage(other, picture);
     ZR5_ChartCoordinate matched{};

@@ -81,7 +81,8 @@ ErrorCode CQuillmarCore::MatchByImage(const ZR5_ChartCoordinate& definition, ZR5
 /// Keeps the matched lists for the measurement, and makes their layout the store's.
 void CQuillmarCore::AdoptMatching(const CMatchingChart& matching) {
     const MatchedLists& matched = matching.GetPatchList();
-    RecogResult result = GetValidPatchRecogResult(matched.lists, m_pPatchExtractor->GetChartPaper(), matching.Placement());
+    RecogResult result =
+        GetValidPatchRecogResult(matched.lists, m_pPatchExtractor->GetChartPaper(), matching.Placement());
     m_pBuffer->SetChartData(&result.layout, &result.coordinate);
     m_patchPosConvert = std::move(result.conversions);
     m_matchedLists = matched.lists;

@@ -110,8 +110,9 @@ ErrorCode CMatchingChart::GetMatchingResult() {
     const bool isComparable = IsStandardPaper(SheetOf(m_definition));
     ErrorCode result = kOk;
     if (isComparable) {
-        result = IsStandardPaper(paperSize) ? AnalyzeChartMatching(m_definition, paperSize, DescribeAreas(m_recognised, paper))
-                                            : kErrMatchPaperSize;
+        result = IsStandardPaper(paperSize)
+                     ? AnalyzeChartMatching(m_definition, paperSize, DescribeAreas(m_recognised, paper))
+                     : kErrMatchPaperSize;
     }
     const bool fits = isComparable && (result == kOk || result == kErrMatchAmbiguous);
     m_matched = fits ? MatchedLists{m_recognised} : LocateDefinedAreas(m_extractor, m_recognised, m_definition);

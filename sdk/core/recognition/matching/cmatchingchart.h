@@ -17,7 +17,8 @@ class CMatchingChart {
 public:
     /// All three must outlive the object. The definition is measured from the extractor's paper, and has passed
     /// CheckDefinitionSize.
-    CMatchingChart(const PatchPosExtractor& extractor, const PatchLists& recognised, const ZR5_ChartCoordinate& definition)
+    CMatchingChart(const PatchPosExtractor& extractor, const PatchLists& recognised,
+                   const ZR5_ChartCoordinate& definition)
         : m_extractor(extractor), m_recognised(recognised), m_definition(definition) {}
 
     /// A definition for a standard paper is scaled to the sheet and tried both ways round; where it fits, the

@@ -147,6 +147,7 @@ private:
 
 }  // namespace
 
-MatchedLists LocateDefinedAreas(const PatchPosExtractor& extractor, const PatchLists& recognised, const ZR5_ChartCoordinate& definition) {
+MatchedLists LocateDefinedAreas(const PatchPosExtractor& extractor, const PatchLists& recognised,
+                                const ZR5_ChartCoordinate& definition) {
     return AreaLocator(extractor, recognised, definition).Run();
 }

@@ -16,4 +16,5 @@ struct MatchedLists {
 
 /// Looks for each area where the definition puts it on the extractor's paper. Patches that belong to none are ignored.
 /// The definition has passed CheckDefinitionSize.
-MatchedLists LocateDefinedAreas(const PatchPosExtractor& extractor, const PatchLists& recognised, const ZR5_ChartCoordinate& definition);
+MatchedLists LocateDefinedAreas(const PatchPosExtractor& extractor, const PatchLists& recognised,
+                                const ZR5_ChartCoordinate& definition);

@@ -78,7 +78,8 @@ ErrorCode CQuillmarCore::RecogniseAlignedAreas(const ZR5_ChartCoordinate& defini
     m_patchPosConvert = std::move(found.conversions);
 
     ClippingData data = {definition.clipRects, ReadChartPaperImage(), {}};
-    if (found.layout.allPatchCount != definition.allPatchCount) MatchAlignedLists(masked.WholePatchLists(), aligned.lists);
+    if (found.layout.allPatchCount != definition.allPatchCount)
+        MatchAlignedLists(masked.WholePatchLists(), aligned.lists);
 
     ZR5_ChartLayout layout{};
     m_pBuffer->GetChartData(&layout, nullptr);
