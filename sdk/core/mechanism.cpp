@@ -37,7 +37,9 @@ ErrorCode CQuillmarCore::StartCapture(const JIG_Capture& capture) {
         const bool isUnmirrored =
             AccessFactoryData(factory, AccessMode::Read) == kOk && factory.serialNumber[0] == kUnmirroredSeries;
         m_pBuffer->SetPixelOrder(isUnmirrored ? PixelOrder::Straight : PixelOrder::Mirrored);
+        const SheetLock lock = LockSheet();
         m_pBuffer->ClearImageBuffer();
+        if (capture.mode == JIG_CAPTURE_WHOLE_SHEET) ForgetSheet();
     }
     const ErrorCode result = Exchange(CBaseCommand_0x0105(capture), not_connected::kCapture);
     Log_printf_("} %s -> %d\n", kName, result);
