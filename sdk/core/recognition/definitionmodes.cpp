@@ -1,6 +1,7 @@
 // The two modes that take the definition for the truth and use the scan to place it: RECOG_COORDINATE and
 // RECOG_COMBINE.
 
+#include <cmath>
 #include <cstdio>
 
 #include "core/cquillmarcore.h"
@@ -8,6 +9,7 @@
 #include "core/recognition/recognitionlog.h"
 #include "diagnostics/format.h"
 #include "diagnostics/sdklog.h"
+#include "geometry/rounding.h"
 #include "imaging/cisimage.h"
 
 namespace {
@@ -20,6 +22,26 @@ void LogPaperToCis(const cv::Matx23d& matrix) {
     for (int row = 0; row < matrix.rows; ++row) {
         for (int col = 0; col < matrix.cols; ++col) SDKLOG_printf("  m(%d %d): %G\n", row, col, matrix(row, col));
     }
+}
+
+/// The sheet's skew is measured on its largest printed area, and a small one, such as an isolated patch, can be a
+/// degree off. A detection bears that; patches that are placed blindly would miss by millimetres. Returns the frame of
+/// the paper's own edges when these are square to each other and contradict `skew`.
+std::optional<SheetTransforms> FindFrameOfPaperEdges(const PatchPosExtractor& extractor, double skew) {
+    constexpr double kMaxOutOfSquare = 0.2;  // degrees
+    constexpr double kMaxCornerShift = 6;    // pixels, or 0.5 mm
+
+    ChartPaper paper = extractor.GetChartPaperOnCis();
+    const cv::Point2d top = paper.paperRect.rt - paper.paperRect.lt;
+    const cv::Point2d left = paper.paperRect.lb - paper.paperRect.lt;
+    const double topSkew = ToDegrees(std::atan2(top.y, top.x));
+    const double leftSkew = ToDegrees(std::atan2(-left.x, left.y));
+    paper.angle = cv::norm(top) > cv::norm(left) ? topSkew : leftSkew;
+    paper.paperFrameRect = paper.paperRect;
+
+    const double cornerShift = ToRadians(std::abs(paper.angle - skew)) * cv::norm(top + left);
+    if (std::abs(topSkew - leftSkew) > kMaxOutOfSquare || cornerShift <= kMaxCornerShift) return std::nullopt;
+    return SheetTransforms::Of(paper, extractor.RawImageSize());
 }
 
 /// The combined matching reports its tries on the standard output.
@@ -69,6 +91,10 @@ ErrorCode CQuillmarCore::FindSheetGeometry() {
 
 ErrorCode CQuillmarCore::PlaceDefinedPatches(const ZR5_ChartCoordinate& definition) {
     PatchLists lists = CreatePatchListFromCoordinate(definition, m_pPatchExtractor->ResolutionMode());
+    if (const auto frame = FindFrameOfPaperEdges(*m_pPatchExtractor, m_sheetGeometry->paper.angle)) {
+        m_sheetGeometry->paperToCis = frame->m3;
+        m_sheetGeometry->cisToPaper = frame->m4;
+    }
     LogPaperToCis(m_sheetGeometry->paperToCis);
     int area = 0;
     for (VQ::PatchList& list : lists) {

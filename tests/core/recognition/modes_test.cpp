@@ -156,6 +156,16 @@ TEST_F(Recognition, ForgetsWhereTheLastSheetLay) {
     }
 }
 
+TEST_F(Recognition, PlacesPatchesByThePapersEdgesWhenNoAreaShowsTheSkew) {
+    Job job(
+        {.size = sim::kA5, .areas = {{.origin = {30, 40}, .rows = 7, .cols = 5, .patchSize = {12, 12}, .gap = {8, 8}}}},
+        {.skew = -0.7});
+    ASSERT_EQ(core_.PatchRecognition(job.Request(RECOG_COORDINATE, Given::Geometry)), kOk);
+    const ReportErrors errors = CompareWithTruth(ReadReportedChart(core_), job.scanner);
+    EXPECT_LE(std::max(errors.record, errors.points), kPaperEdgeTolerance) << errors;
+    EXPECT_GT(std::abs(core_.GetChartPaper().angle + 0.7), 0.2) << "This sheet no longer misleads the skew.";
+}
+
 TEST_F(Recognition, DeliversThePatchesAgainWhenRepeated) {
     Job job(OneArea());
     ASSERT_EQ(core_.PatchRecognition(job.Request(RECOG_DEFINITION, Given::Colours)), kOk);
