@@ -1,9 +1,12 @@
 #include "imaging/edgefilter.h"
 
 #include <algorithm>
+#include <array>
 #include <opencv2/imgproc.hpp>
 
 #include "imaging/drawing.h"
+#include "imaging/largeimage.h"
+#include "imaging/parallelblocks.h"
 #include "imaging/utilfuncs.h"
 
 namespace {
@@ -19,19 +22,21 @@ cv::Size LineOf(int length, Axis axis) { return axis == Axis::X ? cv::Size(lengt
 /// The bytes from a pixel to the next one along `axis`.
 ptrdiff_t StrideOf(const cv::Mat& image, Axis axis) { return axis == Axis::X ? 1 : static_cast<ptrdiff_t>(image.step); }
 
-/// Builds the median bit by bit, as the largest value that a majority reaches. Unlike a sort this has no branches, so
-/// the compiler does many pixels at once.
+/// Sorts each pixel into the lower half of those seen so far. Minima and maxima need no branches, so the compiler does
+/// many pixels at once, and it drops those that cannot reach the median.
 inline uint8_t MedianAround(const uint8_t* centre, ptrdiff_t stride) {
-    uint8_t median = 0;
-#pragma GCC unroll 8
-    for (int bit = 7; bit >= 0; --bit) {
-        const uint8_t candidate = median | (1 << bit);
-        uint8_t reaching = 0;
+    std::array<uint8_t, kReachAlongEdge + 1> lowest;
+    lowest.fill(kWhite);
 #pragma GCC unroll 16
-        for (int i = -kReachAlongEdge; i <= kReachAlongEdge; ++i) reaching += centre[i * stride] >= candidate ? 1 : 0;
-        median = reaching > kReachAlongEdge ? candidate : median;
+    for (int i = -kReachAlongEdge; i <= kReachAlongEdge; ++i) {
+        const uint8_t level = centre[i * stride];
+#pragma GCC unroll 8
+        for (int rank = kReachAlongEdge; rank > 0; --rank) {
+            lowest[rank] = std::min(lowest[rank], std::max(lowest[rank - 1], level));
+        }
+        lowest[0] = std::min(lowest[0], level);
     }
-    return median;
+    return lowest.back();
 }
 
 /// The median of a line of pixels along `axis`. Pixels whose line would leave the image keep their value.
@@ -40,7 +45,6 @@ cv::Mat RectMedianFilter(const cv::Mat& image, Axis axis) {
     const cv::Size border = LineOf(kReachAlongEdge + 1, axis) - cv::Size(1, 1);
     const ptrdiff_t stride = StrideOf(image, axis);
     const int end = image.cols - border.width;
-#pragma omp parallel for schedule(static)
     for (int y = border.height; y < image.rows - border.height; ++y) {
         const uint8_t* in = image.ptr(y);
         uint8_t* out = filtered.ptr(y);
@@ -61,7 +65,6 @@ cv::Mat KernelPairRatioFilter(const cv::Mat& image, Axis axis) {
         return smoothed(pixel + ahead) - smoothed(pixel - ahead);
     };
     const int end = image.cols - 2;
-#pragma omp parallel for schedule(static)
     for (int y = 1; y < image.rows - 2; ++y) {
         const uint8_t* in = image.ptr(y);
         uint8_t* out = response.ptr(y);
@@ -142,12 +145,19 @@ cv::Mat DiffFilter(const cv::Mat& image, Axis axis, int distance) {
 cv::Mat MakeEdgeImg(cv::Mat& grey) {
     constexpr int kMedianSize = 5;
     constexpr int kBlurSize = 3;
+    constexpr int kBandHeight = 256;  // rows
+    constexpr int kBandOverlap = 42;  // rows: as far as all steps of FindStraightEdges reach together
     CV_Assert(grey.type() == CV_8UC1);
     cv::medianBlur(grey, grey, kMedianSize);
     cv::blur(grey, grey, {kBlurSize, kBlurSize});
 
-    cv::Mat edges = FindStraightEdges(grey, Axis::X);
-    edges += FindStraightEdges(grey, Axis::Y);
+    // Band by band, so that all steps run in parallel and stay in the cache.
+    cv::Mat edges = NewLargeImage(grey.size(), CV_8UC1);
+    ParallelForBlocks(grey.rows, kBandHeight, [&](const cv::Range& rows) {
+        const cv::Range seen = cv::Range(rows.start - kBandOverlap, rows.end + kBandOverlap) & cv::Range(0, grey.rows);
+        const auto find = [&](Axis axis) { return FindStraightEdges(grey.rowRange(seen), axis).rowRange(rows - seen.start); };
+        cv::add(find(Axis::X), find(Axis::Y), edges.rowRange(rows));
+    });
     return edges;
 }
 

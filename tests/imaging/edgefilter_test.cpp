@@ -31,6 +31,21 @@ TEST(EdgeStrength, KeepsOnlyLongSoftUprightEdges) {
     EXPECT_EQ(cv::countNonZero(edges), 0);
 }
 
+// The work is shared out in bands of rows, whose seams must not show.
+TEST(EdgeStrength, IsTheSameWhereverThePictureLies) {
+    cv::Mat blocks(60, 12, CV_8UC1);
+    cv::RNG(1).fill(blocks, cv::RNG::UNIFORM, 0, 256);
+    cv::Mat grey;
+    cv::resize(blocks, grey, {}, 37, 37, cv::INTER_NEAREST);
+    cv::GaussianBlur(grey, grey, {}, 2);
+    constexpr int kShift = 100;
+    cv::Mat lowerPart = grey.rowRange(kShift, grey.rows).clone();
+
+    const cv::Mat expected = MakeEdgeImg(grey).rowRange(2 * kShift, grey.rows);
+    ASSERT_GT(cv::countNonZero(expected), 0);
+    EXPECT_EQ(cv::norm(MakeEdgeImg(lowerPart).rowRange(kShift, lowerPart.rows), expected), 0);
+}
+
 TEST(EdgeStrength, TakesImagesSmallerThanItsWindows) {
     for (const cv::Size size : {cv::Size(1, 1), {40, 3}, {3, 40}, {15, 16}}) {
         cv::Mat grey(size, CV_8UC1, cv::Scalar(90));
