@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "diagnostics/log.h"
+#include "imaging/largeimage.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ constexpr int16_t kEmpty = -1;
 
 /// `image` in the left-top corner of a field of zeros, transformed.
 cv::Mat1f MakeSpectrum(const cv::Mat& image, const cv::Size& size) {
-    cv::Mat1f spectrum = cv::Mat1f::zeros(size);
+    cv::Mat1f spectrum = NewLargeImage(size, CV_32FC1).setTo(0);
     image.convertTo(spectrum(cv::Rect({}, image.size())), CV_32F);
     cv::dft(spectrum, spectrum, 0, image.rows);
     return spectrum;
@@ -28,7 +29,7 @@ void MarkRunEnds(const cv::Mat& templ, const cv::Point& step, cv::Mat& nearLine)
     const cv::Size starts = templ.size() - cv::Size(step * kLast);
     if (starts.empty()) return;
     const auto nth = [&](const cv::Mat& image, int n) { return image(cv::Rect(step * n, starts)); };
-    cv::Mat runs = nth(templ, 0).clone();
+    cv::Mat runs = CloneLargeImage(nth(templ, 0));
     for (int n = 1; n <= kLast; ++n) runs |= nth(templ, n);
     nth(nearLine, 0) |= runs;
     nth(nearLine, kLast) |= runs;
@@ -36,12 +37,12 @@ void MarkRunEnds(const cv::Mat& templ, const cv::Point& step, cv::Mat& nearLine)
 
 /// The template's levels, at most 254, within three pixels of a line, and kEmpty elsewhere.
 cv::Mat1s MarkEmptyRegions(const cv::Mat& templ) {
-    cv::Mat nearLine = cv::Mat::zeros(templ.size(), CV_8UC1);
+    cv::Mat nearLine = NewLargeImage(templ.size(), CV_8UC1).setTo(0);
     MarkRunEnds(templ, {1, 0}, nearLine);
     MarkRunEnds(templ, {0, 1}, nearLine);
     cv::min(nearLine, 1, nearLine);
     nearLine += templ;
-    cv::Mat1s levels;
+    cv::Mat1s levels = NewLargeImage(templ.size(), CV_16SC1);
     nearLine.convertTo(levels, CV_16S, 1, kEmpty);
     return levels;
 }
@@ -103,9 +104,13 @@ ScoreMap SearchImage::Correlate(const cv::Mat1f& weights) const {
 cv::Mat1f MakeWeightedTemplate(const cv::Mat& templ) {
     cv::Mat1s levels = MarkEmptyRegions(templ);
     OpenBorder(levels);
-    const cv::Mat isEmpty = levels == kEmpty;
-    cv::Mat1f weights = levels;
-    weights.setTo(CalcEmptyWeight(cv::countNonZero(templ), cv::countNonZero(isEmpty)), isEmpty);
+    const int emptyPixels = static_cast<int>(std::count(levels[0], levels[0] + levels.total(), kEmpty));
+    const float emptyWeight = CalcEmptyWeight(cv::countNonZero(templ), emptyPixels);
+
+    // No level but kEmpty lies below that weight.
+    cv::Mat weights = NewLargeImage(templ.size(), CV_32FC1);
+    levels.convertTo(weights, CV_32F);
+    cv::max(weights, emptyWeight, weights);
     return weights;
 }
 
