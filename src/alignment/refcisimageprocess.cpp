@@ -1,6 +1,7 @@
 #include "alignment/refcisimageprocess.h"
 
 #include <algorithm>
+#include <opencv2/imgproc.hpp>
 
 #include "alignment/alignmentchecks.h"
 #include "alignment/masks.h"
@@ -38,6 +39,12 @@ bool TakeImage(const char* name, const uint8_t* buffer, uint32_t width, uint32_t
     });
     Log_printf_("%s -> %s\n", name, OkOrNg(isTaken));
     return isTaken;
+}
+
+/// MakeEdgeImg keeps only edges as soft as those of a scan, and would find none in a drawn picture.
+void SoftenEdges(cv::Mat& grey) {
+    constexpr int kBlurSize = 3;
+    cv::blur(grey, grey, {kBlurSize, kBlurSize});
 }
 
 /// Evens out each pixel that stands out from both of its neighbours in the row.
@@ -120,6 +127,7 @@ bool RefCisImageProcess::SetRefChartGrayImage(const uint8_t* buffer, uint32_t wi
         referenceData_.grayImage_ = grey.clone();
         if (cisImage_.empty()) return false;
         referenceData_.chartType_ = TemplateChartType::Grey;
+        SoftenEdges(referenceData_.grayImage_);
         referenceData_.edgeImage_ = MakeEdgeImg(referenceData_.grayImage_);
         return true;
     });
@@ -204,7 +212,8 @@ AlgoResult RefCisImageProcess::CalcAlignedVecRefPatchListsToCis() {
         alignedPatchLists_ = referenceData_.vecPatchLists_;
         imageProcessor_.TransformPatchLists(alignedPatchLists_);
         CheckAlignment();
-        if (confidenceFlags_ == 0 && IsMatchByChance()) confidenceFlags_ = ZR5_CONFIDENCE_W_TM_DISTORTION;
+        const bool seemsClean = confidenceFlags_ == 0 && rotatedDeg_ == 0;
+        if (seemsClean && imageProcessor_.IsMatchByChance()) confidenceFlags_ = ZR5_CONFIDENCE_W_TM_DISTORTION;
         return AlgoResult::SUCCESS;
     });
     Log_printf_("} %s -> confidence:0x%X\n", kName, confidenceFlags_);
@@ -227,16 +236,6 @@ void RefCisImageProcess::CheckAlignment() {
     } else {
         confidenceFlags_ |= ZR5_CONFIDENCE_W_TM_DENSITY_MISMATCH;
     }
-}
-
-/// The searches for a grey reference always end somewhere and can neither resize nor distort it, so a pale chart would
-/// pass all other checks even on a blank sheet.
-bool RefCisImageProcess::IsMatchByChance() const {
-    constexpr double kShareMin = 0.2;  // a true match finds half or more, chance about a tenth
-    if (referenceData_.chartType_ != TemplateChartType::Grey || rotatedDeg_ != 0) return false;
-    const double share = imageProcessor_.CalcShareOfEdgesFound();
-    Log_printf_("Edges found: %G%%\n", share * 100);
-    return share < kShareMin;
 }
 
 bool RefCisImageProcess::HasMatchingDensities() const {

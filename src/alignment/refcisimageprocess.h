@@ -56,7 +56,6 @@ private:
     void CalcCisPaperRect();
     AlgoResult CalcAlignedVecRefPatchListsToCis();
     void CheckAlignment();
-    bool IsMatchByChance() const;
     bool HasMatchingDensities() const;
     void TurnReferenceUpsideDown();
     void SaveOverlay() const;

@@ -13,7 +13,7 @@ constexpr double AUTO_SCALING = 0;
 
 enum class TemplateChartType {
     Colour = 0,  ///< Drawn from the patch colours. Its edges are one pixel wide.
-    Grey = 1,    ///< Any picture of the sheet. Its edges are found like those of the scan.
+    Grey = 1,    ///< Any picture of the sheet, scanned or drawn. Its edges are found like those of the scan.
 };
 
 /// All positions are in the pixels of the reference image.

@@ -4,6 +4,7 @@
 #include <future>
 #include <opencv2/imgproc.hpp>
 
+#include "alignment/edgeagreement.h"
 #include "alignment/homographyalignment.h"
 #include "alignment/masks.h"
 #include "alignment/resizeimage.h"
@@ -12,6 +13,7 @@
 #include "diagnostics/logscope.h"
 #include "geometry/parameters.h"
 #include "imaging/edgefilter.h"
+#include "imaging/largeimage.h"
 #include "imaging/utilfuncs.h"
 
 namespace {
@@ -111,7 +113,7 @@ bool RefPatchAreaMask::SetRefChartImage(const cv::Mat& greyReference) const {
 void RefPatchAreaMask::MakeCisEdgeImage() {
     // Neither keeps all cores busy, so the two run side by side.
     std::future<cv::Mat> edges = std::async(std::launch::async, [this] {
-        cv::Mat smoothed = cisImageOrg_.clone();
+        cv::Mat smoothed = CloneLargeImage(cisImageOrg_);
         return MakeEdgeImg(smoothed);
     });
     const cv::Mat barMask = MakeIsisBarMask(cisImageOrg_);
@@ -132,7 +134,30 @@ AlgoResult RefPatchAreaMask::RefineGreyReference(const Quad& roughRect) {
     const AlgoResult result = DoAlignmentRefToCisByTemplateMatching(roughRect);
     Log_printf_("DoAlignmentRefToCisByTemplateMatching -> %s\n", GetAlgoResultName(result));
     refChartImage_ = unstretched;
+    if (result == AlgoResult::SUCCESS) FollowMisprintedChart();
     return result;
+}
+
+/// The searches can resize a grey reference by only 0.6 %, so they leave the patches of a chart printed at another size
+/// millimetres off, unnoticed by the size check. Their result stands unless a homography fits clearly better.
+void RefPatchAreaMask::FollowMisprintedChart() {
+    constexpr double kAgreementMin = 0.5;  // even another chart can be bent to agree a little
+    constexpr double kGainMin = 1.1;
+    const cv::Matx33d searched = CalcTransMatrix();
+    edgeAgreement_ = CalcEdgeAgreement(refChartImage_, cisImage_, vecRectPatch_, searched);
+    const auto homography = HomographyAlignment(refChartImage_, cisImage_, vecRectPatch_, searched);
+    if (!homography) return;
+
+    const double agreement = CalcEdgeAgreement(refChartImage_, cisImage_, vecRectPatch_, *homography * searched);
+    Log_printf_("Edge agreement: %G, with a homography: %G\n", edgeAgreement_, agreement);
+    if (agreement < std::max(kAgreementMin, kGainMin * edgeAgreement_)) return;
+    correctHomography_ = *homography;
+    edgeAgreement_ = agreement;
+}
+
+bool RefPatchAreaMask::IsMatchByChance() const {
+    constexpr double kAgreementMin = 0.3;  // a true match reaches more than half, another chart about a fifth
+    return edgeAgreement_ < kAgreementMin;
 }
 
 AlgoResult RefPatchAreaMask::RefineColourReference() {
@@ -183,19 +208,6 @@ std::vector<RectPatch> RefPatchAreaMask::TransformVecRect(std::vector<RectPatch>
 void RefPatchAreaMask::TransformPatchLists(PatchLists& lists) const {
     const cv::Matx33d toCis = CalcTransMatrix();
     for (VQ::PatchList& list : lists) TransformPatchList(list, toCis);
-}
-
-double RefPatchAreaMask::CalcShareOfEdgesFound() const {
-    std::vector<cv::Point> edges;
-    cv::findNonZero(refChartImage_ & MakeQuadMask(vecRectPatch_, refChartImage_.size()), edges);
-    if (edges.empty()) return 1;
-    const cv::Matx33d toCis = CalcTransMatrix();
-    const cv::Rect scan({}, cisImage_.size());
-    const auto found = std::ranges::count_if(edges, [&](const cv::Point& edge) {
-        const cv::Point inCis = RoundPoint(TransformPoint2dByMatrix(edge, toCis));
-        return scan.contains(inCis) && cisImage_.at<uint8_t>(inCis) != 0;
-    });
-    return static_cast<double>(found) / static_cast<double>(edges.size());
 }
 
 std::optional<cv::Mat> RefPatchAreaMask::GetMaskedCisImage() const {

@@ -21,8 +21,9 @@ public:
     std::vector<RectPatch> TransformVecRect(std::vector<RectPatch> rects) const;
     void TransformPatchLists(PatchLists& lists) const;
 
-    /// The share of the reference's edge pixels within its areas that land on edges of the scan; 1 when it has none.
-    double CalcShareOfEdgesFound() const;
+    /// The searches for a grey reference always end somewhere, even on a blank sheet, and a pale chart would pass all
+    /// other checks there. Never true for a colour reference.
+    bool IsMatchByChance() const;
 
     /// The scan with nothing but the aligned areas on its paper, and white around the paper. Nothing before an
     /// alignment.
@@ -52,6 +53,7 @@ private:
     bool SetRefChartImage(const cv::Mat& greyReference) const;
     void MakeCisEdgeImage();
     AlgoResult RefineGreyReference(const Quad& roughRect);
+    void FollowMisprintedChart();
     AlgoResult RefineColourReference();
     void LogCorrections() const;
     cv::Size RefPaperSize() const { return CalcQuadSideLengths(refPaperRect_.paperRect); }
@@ -96,6 +98,8 @@ private:
     RotationParam correctChartRot_;
     cv::Point correctChartShift_;
     cv::Matx33d correctHomography_ = cv::Matx33d::eye();
+
+    double edgeAgreement_ = 1;  ///< Of that result; rated only for a grey reference.
 };
 
 /// Degenerate geometry is what throws during an alignment, so EXCEPTION is reported as TM_MISMATCH.

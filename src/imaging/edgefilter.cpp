@@ -155,7 +155,9 @@ cv::Mat MakeEdgeImg(cv::Mat& grey) {
     cv::Mat edges = NewLargeImage(grey.size(), CV_8UC1);
     ParallelForBlocks(grey.rows, kBandHeight, [&](const cv::Range& rows) {
         const cv::Range seen = cv::Range(rows.start - kBandOverlap, rows.end + kBandOverlap) & cv::Range(0, grey.rows);
-        const auto find = [&](Axis axis) { return FindStraightEdges(grey.rowRange(seen), axis).rowRange(rows - seen.start); };
+        const auto find = [&](Axis axis) {
+            return FindStraightEdges(grey.rowRange(seen), axis).rowRange(rows - seen.start);
+        };
         cv::add(find(Axis::X), find(Axis::Y), edges.rowRange(rows));
     });
     return edges;

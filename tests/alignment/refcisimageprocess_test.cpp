@@ -5,13 +5,17 @@
 #include <opencv2/imgproc.hpp>
 
 #include "imaging/cisimage.h"
+#include "imaging/utilfuncs.h"
 #include "simulator/sheet/scanner.h"
 #include "support/chartreference.h"
 #include "support/scratchdirectory.h"
 
 namespace {
 
-using enum TemplateChartType;
+/// How the picture of the chart was made. A drawn one has perfectly hard edges.
+enum Picture { Colour, DrawnGrey, ScannedGrey };
+constexpr std::array kPictureNames = {"Colour", "DrawnGrey", "ScannedGrey"};
+
 using testing::HasSubstr;
 
 constexpr double kToleranceMm = 0.25;
@@ -31,19 +35,25 @@ sim::AreaDesign Chequers() {
     return area;
 }
 
+cv::Mat MakePicture(const sim::PrintedSheet& sheet, Picture picture) {
+    if (picture == ScannedGrey) return ScanGreyReference(sheet);
+    const cv::Mat colour = DrawColourReference(sheet);
+    return picture == Colour ? colour : CreateGrayscaleImageFromRGBImage(colour);
+}
+
 class Alignment : public testing::Test {
 protected:
     ~Alignment() override { gCisImage.release(); }
 
     /// Aligns a reference made from `design` with gCisImage.
-    AlgoResult Align(const sim::SheetDesign& design, TemplateChartType type, uint32_t recogMode = RECOG_AUTO) {
+    AlgoResult Align(const sim::SheetDesign& design, Picture picture, uint32_t recogMode = RECOG_AUTO) {
         const sim::PrintedSheet sheet(design);
-        const cv::Mat image = type == Grey ? ScanGreyReference(sheet) : DrawColourReference(sheet);
+        const cv::Mat image = MakePicture(sheet, picture);
         flags_ = 0;
         process_ = CreateRefCisImageProcess();
         EXPECT_TRUE(process_->Initialize(MakeReferenceLists(sheet), {}, image.size()));
-        EXPECT_TRUE(type == Grey ? process_->SetRefChartGrayImage(image.data, image.cols, image.rows)
-                                 : process_->SetRefChartColorImage(image.data, image.cols, image.rows));
+        EXPECT_TRUE(picture != Colour ? process_->SetRefChartGrayImage(image.data, image.cols, image.rows)
+                                      : process_->SetRefChartColorImage(image.data, image.cols, image.rows));
         return process_->Execution(&flags_, recogMode);
     }
 
@@ -91,22 +101,23 @@ std::vector<FedSheet> FedSheets() {
     };
 }
 
-class Accuracy : public Alignment, public testing::WithParamInterface<std::tuple<FedSheet, TemplateChartType>> {};
+class Accuracy : public Alignment, public testing::WithParamInterface<std::tuple<FedSheet, Picture>> {};
 
 TEST_P(Accuracy, PlacesEveryPatch) {
-    const auto& [sheet, type] = GetParam();
+    const auto& [sheet, picture] = GetParam();
     const sim::Scanner scanner(sheet.design, sheet.placement, {.dustStreaks = 2});
     gCisImage = scanner.Scan();
-    ASSERT_EQ(Align(sheet.design, type), AlgoResult::SUCCESS);
+    ASSERT_EQ(Align(sheet.design, picture), AlgoResult::SUCCESS);
     EXPECT_EQ(flags_, 0U);
     EXPECT_LT(WorstErrorMm(scanner), kToleranceMm);
 }
 
 INSTANTIATE_TEST_SUITE_P(Alignment, Accuracy,
-                         testing::Combine(testing::ValuesIn(FedSheets()), testing::Values(Colour, Grey)),
+                         testing::Combine(testing::ValuesIn(FedSheets()),
+                                          testing::Values(Colour, DrawnGrey, ScannedGrey)),
                          [](const auto& test) {
                              return std::string(std::get<FedSheet>(test.param).name) +
-                                    (std::get<TemplateChartType>(test.param) == Grey ? "Grey" : "Colour");
+                                    kPictureNames.at(std::get<Picture>(test.param));
                          });
 
 // A long chart is the one that can slip by a whole row when its shrinking is missed.
@@ -129,20 +140,32 @@ TEST_F(Alignment, ReportsAChangedPatchAndStillPlacesAll) {
     EXPECT_LT(WorstErrorMm(scanner), kToleranceMm);
 }
 
-TEST_F(Alignment, ReportsAChartPrintedTooWide) {
+TEST_F(Alignment, ReportsAChartPrintedTooWideAndStillPlacesAll) {
     sim::AreaDesign wide = Matrix();
     wide.patchSize.width *= 1.04;
-    gCisImage = sim::Scanner(Sheet({wide})).Scan();
-    EXPECT_EQ(Align(Sheet({Matrix()}), Colour), AlgoResult::TM_SIZE_MISMATCH);
-    EXPECT_EQ(flags_, ZR5_CONFIDENCE_W_TM_SIZE_MISMATCH);
+    const sim::Scanner scanner(Sheet({wide}));
+    for (const Picture picture : {Colour, DrawnGrey}) {
+        gCisImage = scanner.Scan();
+        ASSERT_EQ(Align(Sheet({Matrix()}), picture), AlgoResult::TM_SIZE_MISMATCH);
+        EXPECT_EQ(flags_, ZR5_CONFIDENCE_W_TM_SIZE_MISMATCH);
+        EXPECT_LT(WorstErrorMm(scanner), kToleranceMm);
+    }
+}
+
+// Such a scan loses most of its edges in MakeEdgeImg, which must not make the match look like chance.
+TEST_F(Alignment, AcceptsAVerySharpScan) {
+    const sim::Scanner scanner(Sheet({Matrix()}), {}, sim::kFlawless);
+    gCisImage = scanner.Scan();
+    ASSERT_EQ(Align(Sheet({Matrix()}), DrawnGrey), AlgoResult::SUCCESS);
+    EXPECT_LT(WorstErrorMm(scanner), kToleranceMm);
 }
 
 TEST_F(Alignment, NeverAcceptsAnotherChart) {
     const sim::AreaDesign other = {
-        .origin = {20, 30}, .rows = 9, .cols = 6, .patchSize = {11, 10}, .palette = sim::Palette::Pale};
-    for (const TemplateChartType type : {Colour, Grey}) {
+        .origin = {15, 20}, .rows = 17, .cols = 12, .patchSize = {6, 6.5}, .palette = sim::Palette::Pale};
+    for (const Picture picture : {Colour, ScannedGrey}) {
         gCisImage = sim::Scanner(Sheet({other})).Scan();
-        EXPECT_NE(Align(Sheet({Matrix(sim::Palette::Pale)}), type), AlgoResult::SUCCESS);
+        EXPECT_NE(Align(Sheet({Matrix(sim::Palette::Pale)}), picture), AlgoResult::SUCCESS) << picture;
     }
 }
 
@@ -160,7 +183,7 @@ TEST_F(Alignment, FindsNothingOnABlankScan) {
     EXPECT_EQ(Align(Sheet({Matrix()}), Colour), AlgoResult::TM_DISTORTION);
     EXPECT_EQ(flags_, ZR5_CONFIDENCE_W_TM_DISTORTION);
     EXPECT_TRUE(Centres().empty());
-    EXPECT_NE(Align(Sheet({Matrix(sim::Palette::Pale)}), Grey), AlgoResult::SUCCESS);
+    EXPECT_NE(Align(Sheet({Matrix(sim::Palette::Pale)}), DrawnGrey), AlgoResult::SUCCESS);
 }
 
 TEST_F(Alignment, RefusesAReferenceThatIsBlankOrLargerThanTheScan) {
@@ -168,7 +191,7 @@ TEST_F(Alignment, RefusesAReferenceThatIsBlankOrLargerThanTheScan) {
     EXPECT_EQ(Align(Sheet({}), Colour), AlgoResult::TM_DISTORTION);
     for (const int lines : {600, 1}) {
         gCisImage = gCisImage.rowRange(0, lines);
-        EXPECT_EQ(Align(Sheet({Matrix()}), Grey), AlgoResult::TM_DISTORTION);
+        EXPECT_EQ(Align(Sheet({Matrix()}), DrawnGrey), AlgoResult::TM_DISTORTION);
         cv::Mat masked;
         EXPECT_EQ(process_->GetMaskedCisImage(masked), AlgoResult::FAILURE);
     }
@@ -234,21 +257,22 @@ TEST_F(Alignment, MasksAllButTheAreas) {
 TEST_F(Alignment, DependsNeitherOnThreadsNorOnTheLog) {
     const sim::SheetDesign design = Sheet({Matrix()});
     const sim::Scanner scanner(design, {.skew = -1.3, .stretch = 1.01});
-    const auto align = [&](int threads) {
+    const auto align = [&](Picture picture, int threads) {
         const int before = cv::getNumThreads();
         cv::setNumThreads(threads);
         gCisImage = scanner.Scan();
-        EXPECT_EQ(Align(design, Colour), AlgoResult::SUCCESS);
+        EXPECT_EQ(Align(design, picture), AlgoResult::SUCCESS);
         cv::Mat masked;
         process_->GetMaskedCisImage(masked);
         cv::setNumThreads(before);
         return std::pair(Centres(), cv::sum(masked));
     };
-    const auto alone = align(1);
+    EXPECT_EQ(align(DrawnGrey, 8), align(DrawnGrey, 1));
+    const auto alone = align(Colour, 1);
     process_.reset();
 
     const ScratchDiagnostics diagnostics;
-    EXPECT_EQ(align(8), alone);
+    EXPECT_EQ(align(Colour, 8), alone);
     EXPECT_THAT(diagnostics.Log(), HasSubstr("addDotsCis_:546 addDotsRef_:299"));
     EXPECT_THAT(diagnostics.Read("TMRoughResult"), HasSubstr("\n272,12,20,0.97,-3,"));
     EXPECT_EQ(diagnostics.Files("$OverlayTM").size(), 1U);
