@@ -1,7 +1,6 @@
 // How RefPatchAreaMask refines a grey reference around its rough position: the scale, the angle, then the position.
 
 #include <algorithm>
-#include <future>
 
 #include "alignment/masks.h"
 #include "alignment/refpatchareamask.h"
@@ -36,9 +35,6 @@ AlgoResult RefPatchAreaMask::DoAlignmentRefToCisByTemplateMatching(const Quad& r
         Log_puts_("ROI error\n");
         return AlgoResult::FAILURE;
     }
-    // The last match is a single large one; its image is transformed while the trials before it run.
-    std::future<SearchImage> image =
-        std::async(std::launch::async, [area = cisImage_(searchArea)] { return SearchImage(area); });
     const uint8_t background = CalcTopBandMeanLevel(refChartImage_);
     const RotationParam roughRotation = {roughAngle, CentreOf(refChartImage_)};
     const cv::Point areaMargin =
@@ -56,7 +52,7 @@ AlgoResult RefPatchAreaMask::DoAlignmentRefToCisByTemplateMatching(const Quad& r
     const RotationParam rotation = SearchAngleByTM(param).value_or(roughRotation);
 
     const cv::Mat templ = RotateTemplate(param.refImage, rotation, background);
-    const AlgoResult result = SearchPosition(image.get(), searchArea.tl(), templ, rotation);
+    const AlgoResult result = SearchPosition(searchArea, templ, rotation);
     if (result == AlgoResult::FAILURE) return result;
     DeleteMarginToCisAndRefImages();
     Log_puts_("Show detection parameters:\n");
@@ -87,15 +83,15 @@ double RefPatchAreaMask::SearchScale(const TMAlignParam& param, const Quad& roug
 }
 
 /// Sets the rotation and the shift from the place of `templ`, which is the reference with its margin, scaled and then
-/// turned by `rotation`. `image` is the part of cisImage_ that starts at `imageCorner`.
-AlgoResult RefPatchAreaMask::SearchPosition(const SearchImage& image, const cv::Point& imageCorner,
-                                            const cv::Mat& templ, const RotationParam& rotation) {
+/// turned by `rotation`.
+AlgoResult RefPatchAreaMask::SearchPosition(const cv::Rect& searchArea, const cv::Mat& templ,
+                                            const RotationParam& rotation) {
     constexpr double kRivalRatio = 0.99;
-    const cv::Point areaOrigin = imageCorner - cv::Point(addDotsCis_, addDotsCis_);  // in CIS pixels
+    const cv::Point areaOrigin = searchArea.tl() - cv::Point(addDotsCis_, addDotsCis_);  // in CIS pixels
     const cv::Point2d refOrigin = cv::Point2d(addDotsRef_, addDotsRef_) * correctScale_;
     const cv::Point guess = CisPaperCorner() - areaOrigin - RotatePointAroundCenter(TruncatePoint(refOrigin), rotation);
 
-    std::optional<ScoreMap> scores = MatchNearPaper(image, templ, guess);
+    std::optional<ScoreMap> scores = MatchNearPaper(SearchImage(cisImage_(searchArea), {&templ, 1}), templ, guess);
     if (!scores) return AlgoResult::FAILURE;
     if (nChartExtractedStatus_ == EXT_PAPER_SUCCESS) Log_puts_("WeightedToTMResult by EXT_PAPER_SUCCESS\n");
     const Peak peak = FindMaxLocSubPixel(*scores);

@@ -2,6 +2,7 @@
 // vertical scales comes first; then a homography refines a colour reference, and finer searches refine a grey one.
 #pragma once
 
+#include <functional>
 #include <opencv2/core.hpp>
 #include <optional>
 #include <vector>
@@ -64,7 +65,8 @@ private:
     cv::Point CisPaperCorner() const { return cisPaperRect_.paperRect.lt; }
     std::optional<ScoreMap> MatchNearPaper(const SearchImage& image, const cv::Mat& templ,
                                            const cv::Point& guessedLeftTop) const;
-    Trial MatchTrial(const SearchImage& image, const cv::Mat& templ, const cv::Point& guessedLeftTop) const;
+    std::vector<Trial> MatchTrials(const cv::Mat& image, const std::vector<cv::Mat>& templates,
+                                   const std::function<cv::Point(int)>& guessLeftTop) const;
     std::optional<SizeMatch> SizeAlignRefToCisByTM(const TMAlignParam& param, const cv::Rect& window,
                                                    const SearchGrid& scales) const;
     std::optional<RotationParam> SearchAngleByTM(const TMAlignParam& param) const;
@@ -77,8 +79,7 @@ private:
     // finealignment.cpp
     AlgoResult DoAlignmentRefToCisByTemplateMatching(const Quad& roughRect);
     double SearchScale(const TMAlignParam& param, const Quad& roughRect) const;
-    AlgoResult SearchPosition(const SearchImage& image, const cv::Point& imageCorner, const cv::Mat& templ,
-                              const RotationParam& rotation);
+    AlgoResult SearchPosition(const cv::Rect& searchArea, const cv::Mat& templ, const RotationParam& rotation);
 
     cv::Mat cisImageOrg_;    ///< Shares the caller's pixels.
     cv::Mat cisImage_;       ///< The edges of the scan, without iSis bars and the paper's outline.

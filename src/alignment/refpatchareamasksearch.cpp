@@ -57,11 +57,14 @@ std::optional<ScoreMap> RefPatchAreaMask::MatchNearPaper(const SearchImage& imag
     return scores;
 }
 
-Trial RefPatchAreaMask::MatchTrial(const SearchImage& image, const cv::Mat& templ,
-                                   const cv::Point& guessedLeftTop) const {
-    std::optional<ScoreMap> scores = MatchNearPaper(image, templ, guessedLeftTop);
-    if (!scores) return std::nullopt;
-    return FindMaxLocSubPixel(*scores);
+std::vector<Trial> RefPatchAreaMask::MatchTrials(const cv::Mat& image, const std::vector<cv::Mat>& templates,
+                                                 const std::function<cv::Point(int)>& guessLeftTop) const {
+    const SearchImage prepared(image, templates);
+    return RunTrials(static_cast<int>(templates.size()), [&](int id) -> Trial {
+        std::optional<ScoreMap> scores = MatchNearPaper(prepared, templates[id], guessLeftTop(id));
+        if (!scores) return std::nullopt;
+        return FindMaxLocSubPixel(*scores);
+    });
 }
 
 std::optional<RefPatchAreaMask::SizeMatch> RefPatchAreaMask::SizeAlignRefToCisByTM(const TMAlignParam& param,
@@ -70,14 +73,12 @@ std::optional<RefPatchAreaMask::SizeMatch> RefPatchAreaMask::SizeAlignRefToCisBy
     const ResultScope scope("RefPatchAreaMask::SizeAlignRefToCisByTM");
     Log_assertionFailed_("false");
     const cv::Rect visible = ClipToImage(window, param.cisImage);
-    const SearchImage image(param.cisImage(visible));
     const cv::Point paperCorner = ScalePoint(CisPaperCorner() + param.cisOffset - visible.tl(), param.scale);
     const cv::Point refOrigin = RotatePointAroundCenter(ScalePoint(param.refOrigin, param.scale), param.rotation);
 
-    const std::vector<Trial> trials = RunTrials(scales.Count(), [&](int id) {
-        const double scale = scales.At(id);
-        return MatchTrial(image, ResizeImage(param.refImage, scale), paperCorner - ScalePoint(refOrigin, scale));
-    });
+    const auto resize = [&](int id) { return ResizeImage(param.refImage, scales.At(id)); };
+    const auto guess = [&](int id) { return paperCorner - ScalePoint(refOrigin, scales.At(id)); };
+    const std::vector<Trial> trials = MatchTrials(param.cisImage(visible), RunTrials(scales.Count(), resize), guess);
     const std::optional<int> best = FindBestTrial(trials);
     if (!best) Log_checkpoint_();
     if (!scope.ReturnOk(best.has_value())) return std::nullopt;
@@ -89,17 +90,16 @@ std::optional<RotationParam> RefPatchAreaMask::SearchAngleByTM(const TMAlignPara
     constexpr double kReduce = 1.0 / kReduction;
     Log_assertionFailed_("false");
     const SearchGrid angles = {.middle = param.rotation.rotAngle, .range = 0.3, .step = 0.05};
-    const SearchImage image(ResizeImage(param.cisImage, kReduce));
+    const cv::Mat image = ResizeImage(param.cisImage, kReduce);
     const cv::Mat templ = ResizeImage(param.refImage, kReduce);
     const uint8_t background = CalcTopBandMeanLevel(param.refImage);
     const cv::Point paperCorner = ScalePoint(CisPaperCorner() + param.cisOffset, param.scale * kReduce);
     const cv::Point refOrigin = ScalePoint(param.refOrigin, param.scale * kReduce);
 
-    const std::optional<int> best = FindBestTrial(RunTrials(angles.Count(), [&](int id) {
-        const RotationParam rotation = {angles.At(id), CentreOf(templ)};
-        return MatchTrial(image, RotateTemplate(templ, rotation, background),
-                          paperCorner - RotatePointAroundCenter(refOrigin, rotation));
-    }));
+    const auto rotationOf = [&](int id) { return RotationParam{angles.At(id), CentreOf(templ)}; };
+    const auto turn = [&](int id) { return RotateTemplate(templ, rotationOf(id), background); };
+    const auto guess = [&](int id) { return paperCorner - RotatePointAroundCenter(refOrigin, rotationOf(id)); };
+    const std::optional<int> best = FindBestTrial(MatchTrials(image, RunTrials(angles.Count(), turn), guess));
     if (!best) return std::nullopt;
     return RotationParam{angles.At(*best), CentreOf(templ) * kReduction};
 }

@@ -113,16 +113,15 @@ std::optional<std::vector<Trial>> RefPatchAreaMask::RunRoughTrials() const {
     if (templateChartType_ == TemplateChartType::Colour) WidenEdges(templ, cis);
 
     Log_checkpoint_();
-    const SearchImage image(cis);
-    const std::vector<cv::Mat> templates = StretchByEveryScale(templ);
+    const std::vector<cv::Mat> stretched = StretchByEveryScale(templ);
     const cv::Point paperCorner = ScalePoint(CisPaperCorner() + cv::Point(addDotsCis_, addDotsCis_), kReduce);
-    std::vector<Trial> trials = RunTrials(TrialCount(), [&](int id) {
-        const cv::Mat& stretched = templates[ScaleIndex(id)];
-        const RotationParam rotation = {AngleOf(id), CentreOf(stretched)};
+    const auto rotationOf = [&](int id) { return RotationParam{AngleOf(id), CentreOf(stretched[ScaleIndex(id)])}; };
+    const auto turn = [&](int id) { return RotateTemplate(stretched[ScaleIndex(id)], rotationOf(id), background); };
+    const auto guess = [&](int id) {
         const int margin = Truncate(addDotsRef_ * kReduce * ScaleOf(id));
-        return MatchTrial(image, RotateTemplate(stretched, rotation, background),
-                          paperCorner - RotatePointAroundCenter({margin, margin}, rotation));
-    });
+        return paperCorner - RotatePointAroundCenter({margin, margin}, rotationOf(id));
+    };
+    std::vector<Trial> trials = MatchTrials(cis, RunTrials(TrialCount(), turn), guess);
     Log_checkpoint_();
     return trials;
 }

@@ -12,6 +12,8 @@ namespace {
 /// The level of a template pixel that is far from every line.
 constexpr int16_t kEmpty = -1;
 
+constexpr int kNearLine = 3;  // pixels
+
 /// `image` in the left-top corner of a field of zeros, transformed.
 cv::Mat1f MakeSpectrum(const cv::Mat& image, const cv::Size& size) {
     cv::Mat1f spectrum = NewLargeImage(size, CV_32FC1).setTo(0);
@@ -25,14 +27,13 @@ int SpectrumLength(int length) { return 2 * cv::getOptimalDFTSize((length + 1) /
 
 /// Sets `nearLine` at both ends of every run of four pixels, a `step` apart, that holds a line pixel.
 void MarkRunEnds(const cv::Mat& templ, const cv::Point& step, cv::Mat& nearLine) {
-    constexpr int kLast = 3;
-    const cv::Size starts = templ.size() - cv::Size(step * kLast);
+    const cv::Size starts = templ.size() - cv::Size(step * kNearLine);
     if (starts.empty()) return;
     const auto nth = [&](const cv::Mat& image, int n) { return image(cv::Rect(step * n, starts)); };
     cv::Mat runs = CloneLargeImage(nth(templ, 0));
-    for (int n = 1; n <= kLast; ++n) runs |= nth(templ, n);
+    for (int n = 1; n <= kNearLine; ++n) runs |= nth(templ, n);
     nth(nearLine, 0) |= runs;
-    nth(nearLine, kLast) |= runs;
+    nth(nearLine, kNearLine) |= runs;
 }
 
 /// The template's levels, at most 254, within three pixels of a line, and kEmpty elsewhere.
@@ -84,17 +85,44 @@ float CalcEmptyWeight(int linePixels, int emptyPixels) {
     return std::clamp(-static_cast<float>(linePixels) / static_cast<float>(emptyPixels), kStrongest, kWeakest);
 }
 
+/// The lines with the pixels near them, and one more from which OpenBorder can start. All else would weigh 0.
+cv::Rect FindWeightedPart(const cv::Mat& templ) {
+    const cv::Point reach(kNearLine + 1, kNearLine + 1);
+    const cv::Rect lines = cv::boundingRect(templ);
+    return cv::Rect(lines.tl() - reach, lines.br() + reach) & cv::Rect({}, templ.size());
+}
+
+cv::Point MinOf(const cv::Point& a, const cv::Point& b) { return {std::min(a.x, b.x), std::min(a.y, b.y)}; }
+
 double SumOfSquaresU8(const cv::Mat& image) { return cv::norm(image, cv::NORM_L2SQR); }
 
 }  // namespace
 
-SearchImage::SearchImage(const cv::Mat& image) : size_(image.size()) {
-    if (!image.empty()) spectrum_ = MakeSpectrum(image, {SpectrumLength(image.cols), SpectrumLength(image.rows)});
+/// The same border comes off the image and the templates, so every score stays in its place.
+SearchImage::SearchImage(const cv::Mat& image, std::span<const cv::Mat> templates) : size_(image.size()) {
+    if (image.empty()) return;
+    if (!templates.empty()) {
+        cv::Point leftTop(size_);
+        cv::Point rightBottom(size_);
+        for (const cv::Mat& templ : templates) {
+            const cv::Rect weighted = FindWeightedPart(templ);
+            leftTop = MinOf(leftTop, weighted.tl());
+            rightBottom = MinOf(rightBottom, cv::Point(templ.size()) - weighted.br());
+        }
+        blankLeftTop_ = leftTop;
+        blankTotal_ = leftTop + rightBottom;
+    }
+    const cv::Size kept = size_ - blankTotal_;
+    if (!kept.empty()) spectrum_ = MakeSpectrum(Trim(image), {SpectrumLength(kept.width), SpectrumLength(kept.height)});
+}
+
+cv::Mat SearchImage::Trim(const cv::Mat& templ) const {
+    return templ(cv::Rect(blankLeftTop_, templ.size() - blankTotal_));
 }
 
 ScoreMap SearchImage::Correlate(const cv::Mat1f& weights) const {
     // The correlation is circular, but it wraps only at positions where the template would stick out of the image.
-    const cv::Size positions = size_ - weights.size() + cv::Size(1, 1);
+    const cv::Size positions = size_ - blankTotal_ - weights.size() + cv::Size(1, 1);
     cv::Mat1f product = MakeSpectrum(weights, spectrum_.size());
     cv::mulSpectrums(spectrum_, product, product, 0, /*conjB=*/true);
     cv::dft(product, product, cv::DFT_INVERSE | cv::DFT_SCALE, positions.height);
@@ -122,12 +150,12 @@ std::optional<ScoreMap> ExecTemplateMatching(const SearchImage& image, const cv:
                     size.width, size.height, templ.cols, templ.rows);
         return std::nullopt;
     }
-    const double energy = templ.empty() ? 0 : SumOfSquaresU8(templ);
+    const double energy = templ.empty() ? 0 : SumOfSquaresU8(image.Trim(templ));
     if (energy <= 0) {
         Log_assertionFailed_("false");
         return std::nullopt;
     }
-    ScoreMap scores = image.Correlate(MakeWeightedTemplate(templ));
+    ScoreMap scores = image.Correlate(MakeWeightedTemplate(image.Trim(templ)));
     scores /= energy;
     return scores;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <opencv2/core.hpp>
 #include <optional>
+#include <span>
 
 /// The score at (x, y) belongs to the template with its left-top corner there.
 using ScoreMap = cv::Mat1f;
@@ -12,15 +13,21 @@ using ScoreMap = cv::Mat1f;
 /// Several threads may use one at once.
 class SearchImage {
 public:
-    explicit SearchImage(const cv::Mat& image);
+    /// When the `templates` to come are known, the border that is blank in all of them is left out of the work.
+    explicit SearchImage(const cv::Mat& image, std::span<const cv::Mat> templates = {});
 
     const cv::Size& Size() const { return size_; }
 
-    /// What cv::matchTemplate gives with TM_CCORR. `weights` must fit into the image.
+    /// A view of `templ` without that border.
+    cv::Mat Trim(const cv::Mat& templ) const;
+
+    /// What cv::matchTemplate gives with TM_CCORR. `weights` are those of a trimmed template that fits into the image.
     ScoreMap Correlate(const cv::Mat1f& weights) const;
 
 private:
     cv::Size size_;
+    cv::Point blankLeftTop_;
+    cv::Size blankTotal_;  ///< Of both sides together.
     cv::Mat1f spectrum_;
 };
 

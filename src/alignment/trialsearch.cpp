@@ -5,14 +5,6 @@
 
 #include "imaging/utilfuncs.h"
 
-std::vector<Trial> RunTrials(int count, const std::function<Trial(int)>& runTrial) {
-    std::vector<Trial> trials(count);
-    cv::parallel_for_({0, count}, [&](const cv::Range& share) {
-        for (int id = share.start; id < share.end; ++id) trials[id] = runTrial(id);
-    });
-    return trials;
-}
-
 std::optional<int> FindBestTrial(const std::vector<Trial>& trials) {
     if (!std::ranges::all_of(trials, &Trial::has_value)) return std::nullopt;
     const auto best = std::ranges::max_element(trials, {}, [](const Trial& trial) { return trial->score; });

@@ -1,7 +1,6 @@
 // What the searches for an angle and a scale share: try every value of a grid and keep the best match.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,8 +21,16 @@ struct SearchGrid {
 /// The best match of one variant of the template; nothing when it could not be matched.
 using Trial = std::optional<Peak>;
 
-/// Runs all trials side by side. OpenCV's own loops run serially inside them, so nothing competes for the cores.
-std::vector<Trial> RunTrials(int count, const std::function<Trial(int)>& runTrial);
+/// The results of `work` for all trials, run side by side. OpenCV's own loops run serially inside them, so nothing
+/// competes for the cores.
+template <typename Work>
+auto RunTrials(int count, const Work& work) {
+    std::vector<decltype(work(0))> results(count);
+    cv::parallel_for_({0, count}, [&](const cv::Range& share) {
+        for (int id = share.start; id < share.end; ++id) results[id] = work(id);
+    });
+    return results;
+}
 
 /// The first trial with the highest score. Nothing when any trial failed.
 std::optional<int> FindBestTrial(const std::vector<Trial>& trials);

@@ -40,6 +40,21 @@ TEST(TemplateMatching, PenalisesOnlyEnclosedEmptyCells) {
     }
 }
 
+TEST(TemplateMatching, ScoresAlikeWithoutTheBlankBorder) {
+    cv::Mat image(90, 100, CV_8UC1);
+    cv::RNG(1).fill(image, cv::RNG::UNIFORM, 0, 256);
+    std::vector<cv::Mat> templates(2);
+    cv::copyMakeBorder(Frame(20, 200), templates[0], 9, 4, 1, 20, cv::BORDER_CONSTANT);
+    cv::copyMakeBorder(Frame(24, 100), templates[1], 2, 12, 15, 7, cv::BORDER_CONSTANT);
+    const SearchImage trimmed(image, templates);
+    EXPECT_LT(trimmed.Trim(image).total(), image.total());
+    for (const cv::Mat& templ : templates) {
+        const ScoreMap expected = ExecTemplateMatching(SearchImage(image), templ).value();
+        EXPECT_LT(cv::norm(ExecTemplateMatching(trimmed, templ).value(), expected, cv::NORM_INF), 1e-5);
+    }
+    EXPECT_FALSE(ExecTemplateMatching(SearchImage(image(cv::Rect(0, 0, 5, 5)), templates), templates[0]));
+}
+
 TEST(TemplateMatching, ScoresAPerfectMatchAsOneAndRefusesWhatCannotMatch) {
     const cv::Mat templ = Frame(20, 200);
     cv::Mat image;
