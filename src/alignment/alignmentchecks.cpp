@@ -1,11 +1,11 @@
 #include "alignment/alignmentchecks.h"
 
 #include <algorithm>
-#include <opencv2/imgproc.hpp>
 
 #include "diagnostics/log.h"
 #include "diagnostics/sdklog.h"
 #include "imaging/patchdensities.h"
+#include "imaging/utilfuncs.h"
 
 namespace {
 
@@ -72,10 +72,8 @@ AlgoResult CheckDensityOfPatchPos(const cv::Mat& cis, const cv::Mat& reference, 
     constexpr DensityThresholds kThresholds;
     Log_printf_("%s(thresholdAbs:%d thresholdAve:%d)\n", kName, kThresholds.thres1, kThresholds.thres2);
 
-    cv::Mat smoothCis;
-    cv::medianBlur(cis, smoothCis, kMedianSize);
     const std::vector<float> refDensities = GetPatchDensities(referenceLists, reference);
-    const std::vector<float> cisDensities = GetPatchDensities(alignedLists, smoothCis);
+    const std::vector<float> cisDensities = GetPatchDensities(alignedLists, MedianBlur(cis, kMedianSize));
     const DensityDiffStats stats = ComparePatchDensities(cisDensities, refDensities, kThresholds, referenceLists);
 
     const AlgoResult result = stats.mismatch2 == 0 ? AlgoResult::SUCCESS : AlgoResult::TM_DENSITY_MISMATCH;

@@ -5,6 +5,7 @@
 
 #include "geometry/rounding.h"
 #include "imaging/drawing.h"
+#include "imaging/largeimage.h"
 #include "imaging/utilfuncs.h"
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 cv::Mat MakeNoise(const cv::Size& size, uint8_t level) {
     constexpr double kSigma = 5;
     constexpr uint64_t kSeedStep = 0x9E3779B97F4A7C15;  // spreads the seeds of neighbouring rows
-    cv::Mat noise(size, CV_8UC1);
+    cv::Mat noise = NewLargeImage(size, CV_8UC1);
     cv::parallel_for_({0, size.height}, [&](const cv::Range& share) {
         for (int y = share.start; y < share.end; ++y) {
             cv::RNG((y + 1) * kSeedStep).fill(noise.row(y), cv::RNG::NORMAL, level, kSigma);
@@ -30,7 +31,7 @@ bool IsRectInImage(const cv::Rect& rect, const cv::Mat& image) {
 }
 
 cv::Mat MakeRectMask(std::span<const Bounds> rects, const cv::Size& size) {
-    cv::Mat mask = cv::Mat::zeros(size, CV_8UC1);
+    cv::Mat mask = NewLargeImage(size, CV_8UC1).setTo(kBlack);
     for (const Bounds& rect : rects) {
         const Bounds visible = rect.ClippedTo(Bounds::Of({{}, size}));
         if (!visible.IsEmpty()) mask(visible.Rect()) = kWhite;
@@ -39,7 +40,7 @@ cv::Mat MakeRectMask(std::span<const Bounds> rects, const cv::Size& size) {
 }
 
 cv::Mat MakeQuadMask(std::span<const RectPatch> quads, const cv::Size& size) {
-    cv::Mat mask = cv::Mat::zeros(size, CV_8UC1);
+    cv::Mat mask = NewLargeImage(size, CV_8UC1).setTo(kBlack);
     for (const RectPatch& quad : quads) cv::fillConvexPoly(mask, quad.Outline(), kWhite, cv::LINE_8);
     return mask;
 }

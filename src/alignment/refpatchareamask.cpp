@@ -111,7 +111,7 @@ bool RefPatchAreaMask::SetRefChartImage(const cv::Mat& greyReference) const {
 }
 
 void RefPatchAreaMask::MakeCisEdgeImage() {
-    // Neither keeps all cores busy, so the two run side by side.
+    // The search for bars keeps only one core busy, so the two run side by side.
     std::future<cv::Mat> edges = std::async(std::launch::async, [this] {
         cv::Mat smoothed = CloneLargeImage(cisImageOrg_);
         return MakeEdgeImg(smoothed);
@@ -224,7 +224,9 @@ std::optional<cv::Mat> RefPatchAreaMask::GetMaskedCisImage() const {
     cv::Mat masked = FillOutsideMaskWithNoise(cisImageOrg_, areaMask, kPaperLevel);
 
     const RectPatch paper = Quad::Of(Bounds::Of({{}, RefPaperSize()}));
-    masked.setTo(kWhite, ~MakeQuadMask(TransformVecRect({paper}), masked.size()));
+    cv::Mat offPaper = MakeQuadMask(TransformVecRect({paper}), masked.size());
+    cv::bitwise_not(offPaper, offPaper);
+    masked.setTo(kWhite, offPaper);
     Log_printf_("} %s -> T\n", kName);
     return masked;
 }

@@ -148,8 +148,7 @@ cv::Mat MakeEdgeImg(cv::Mat& grey) {
     constexpr int kBandHeight = 256;  // rows
     constexpr int kBandOverlap = 42;  // rows: as far as all steps of FindStraightEdges reach together
     CV_Assert(grey.type() == CV_8UC1);
-    cv::medianBlur(grey, grey, kMedianSize);
-    cv::blur(grey, grey, {kBlurSize, kBlurSize});
+    cv::blur(MedianBlur(grey, kMedianSize), grey, {kBlurSize, kBlurSize});
 
     // Band by band, so that all steps run in parallel and stay in the cache.
     cv::Mat edges = NewLargeImage(grey.size(), CV_8UC1);

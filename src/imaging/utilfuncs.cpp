@@ -8,6 +8,7 @@
 #include "diagnostics/memoryreport.h"
 #include "geometry/parameters.h"
 #include "imaging/largeimage.h"
+#include "imaging/parallelblocks.h"
 
 namespace {
 
@@ -80,6 +81,19 @@ void AddMarginToImage(cv::Mat& image, int marginRows, int marginCols, uint8_t va
     cv::copyMakeBorder(image, framed, marginRows, marginRows, marginCols, marginCols,
                        cv::BORDER_CONSTANT | cv::BORDER_ISOLATED, cv::Scalar(value));
     image = framed;
+}
+
+cv::Mat MedianBlur(const cv::Mat& image, int aperture) {
+    constexpr int kBandHeight = 128;  // rows
+    const int reach = aperture / 2;
+    cv::Mat blurred = NewLargeImage(image.size(), image.type());
+    ParallelForBlocks(image.rows, kBandHeight, [&](const cv::Range& rows) {
+        const cv::Range seen = cv::Range(rows.start - reach, rows.end + reach) & cv::Range(0, image.rows);
+        cv::Mat band;
+        cv::medianBlur(image.rowRange(seen), band, aperture);
+        band.rowRange(rows - seen.start).copyTo(blurred.rowRange(rows));
+    });
+    return blurred;
 }
 
 cv::Mat AveFilter(const cv::Mat& image, int count, Axis axis) {

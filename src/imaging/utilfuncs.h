@@ -31,6 +31,9 @@ void AddMarginToImage(cv::Mat& image, int marginRows, int marginCols, uint8_t va
 /// The part of `rect` that lies in the image; empty when there is none.
 inline cv::Rect ClipToImage(const cv::Rect& rect, const cv::Mat& image) { return rect & cv::Rect({}, image.size()); }
 
+/// What cv::medianBlur gives, but on all cores.
+cv::Mat MedianBlur(const cv::Mat& image, int aperture);
+
 /// The moving average of `count` pixels along `axis`, as a CV_32F image.
 cv::Mat AveFilter(const cv::Mat& image, int count, Axis axis);
 

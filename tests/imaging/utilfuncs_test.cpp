@@ -10,6 +10,14 @@ namespace {
 
 using testing::ElementsAre;
 
+TEST(MedianBlur, ShowsNoSeamsBetweenItsBands) {
+    cv::Mat image(385, 40, CV_8UC1);
+    cv::RNG(1).fill(image, cv::RNG::UNIFORM, 0, 256);
+    cv::Mat expected;
+    cv::medianBlur(image, expected, 5);
+    EXPECT_EQ(cv::norm(MedianBlur(image, 5), expected), 0);
+}
+
 TEST(RotateImage, TurnsCounterClockwiseAndFillsWhatItUncovers) {
     cv::Mat image = cv::Mat::zeros(5, 9, CV_8UC1);
     image.at<uint8_t>(2, 6) = 100;

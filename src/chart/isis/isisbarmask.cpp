@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <opencv2/imgproc.hpp>
 
 #include "geometry/axis.h"
 #include "geometry/rounding.h"
 #include "imaging/debugimage.h"
+#include "imaging/largeimage.h"
 #include "imaging/utilfuncs.h"
 
 namespace {
@@ -116,10 +116,9 @@ private:
 
 cv::Mat MakeIsisBarMask(const cv::Mat& grey) {
     constexpr int kBlurAperture = 5;
-    cv::Mat1b blurred;
-    cv::medianBlur(grey, blurred, kBlurAperture);
+    const cv::Mat1b blurred = MedianBlur(grey, kBlurAperture);
 
-    cv::Mat mask = cv::Mat::ones(grey.size(), CV_8UC1);
+    cv::Mat mask = NewLargeImage(grey.size(), CV_8UC1).setTo(1);
     for (const Axis axis : {Axis::X, Axis::Y}) {
         const int end = (axis == Axis::X ? grey.rows : grey.cols) - kReach - 1;
         for (int place = kReach; place < end; place += kScanStep) ScanLine(blurred, axis, place).ClearBars(mask);
