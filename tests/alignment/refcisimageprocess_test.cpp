@@ -160,12 +160,14 @@ TEST_F(Alignment, AcceptsAVerySharpScan) {
     EXPECT_LT(WorstErrorMm(scanner), kToleranceMm);
 }
 
-TEST_F(Alignment, NeverAcceptsAnotherChart) {
-    const sim::AreaDesign other = {
+TEST_F(Alignment, NoticesAnotherChartEvenWhenBothArePale) {
+    const sim::AreaDesign coarser = {
+        .origin = {20, 30}, .rows = 9, .cols = 6, .patchSize = {11, 10}, .palette = sim::Palette::Pale};
+    const sim::AreaDesign finer = {
         .origin = {15, 20}, .rows = 17, .cols = 12, .patchSize = {6, 6.5}, .palette = sim::Palette::Pale};
-    for (const Picture picture : {Colour, ScannedGrey}) {
+    for (const auto& [other, picture] : {std::pair(coarser, Colour), {coarser, DrawnGrey}, {finer, ScannedGrey}}) {
         gCisImage = sim::Scanner(Sheet({other})).Scan();
-        EXPECT_NE(Align(Sheet({Matrix(sim::Palette::Pale)}), picture), AlgoResult::SUCCESS) << picture;
+        EXPECT_NE(Align(Sheet({Matrix(sim::Palette::Pale)}), picture), AlgoResult::SUCCESS) << kPictureNames[picture];
     }
 }
 
