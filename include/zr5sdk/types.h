@@ -27,6 +27,7 @@ enum {
     PATCH_MAX = 15000,         ///< Patches on a sheet.
     ROW_MAX = 250,             ///< Rows of an area.
     COLUMN_MAX = 60,           ///< Columns of an area.
+    ZR5_CLIP_RECT_MAX = 10,    ///< Regions of a clipping.
     ZR5_CIS_WIDTH = 3638,      ///< Pixels of a scan line, at 300 dpi.
     ZR5_CIS_LINE_MAX = 19000,  ///< Lines of a scan, at 300 dpi.
     ZR5_JOB_MAX = 100,         ///< Jobs on an instrument.
@@ -36,42 +37,49 @@ enum {
 
 // ---- Results --------------------------------------------------------------------------------------------------------
 
-/// What a ZR5_ function returns: 0, or the group of the internal code that ZR5_GetLastError gives.
+/// What a ZR5_ function returns: 0, or the group of the internal code that ZR5_GetLastError gives. After a NOTICE the
+/// call has done its work.
 enum ZR5_Result {
     ZR5_OK = 0,
-    ZR5_ERROR_INVALID_ARGUMENT = 1001,
-    ZR5_ERROR_DISCOVERY = 1002,
-    ZR5_ERROR_CONNECT = 1003,
-    ZR5_ERROR_DISCONNECT = 1004,  ///< There is no connection to close.
-    ZR5_ERROR_BUFFER_TOO_SMALL = 1005,
-    ZR5_ERROR_BARCODE_IMAGE = 1006,
-    ZR5_ERROR_COMMUNICATION = 1007,
-    ZR5_ERROR_NO_SUCH_DATA = 1008,
-    ZR5_ERROR_INVALID_BARCODE_DATA = 1009,
+
+    ZR5_ERROR_INVALID_ARGUMENT = 1001,      ///< By the library's judgement or the instrument's.
+    ZR5_ERROR_DISCOVERY = 1002,             ///< The search for instruments failed.
+    ZR5_ERROR_CONNECT = 1003,               ///< The address or port could not be opened.
+    ZR5_ERROR_DISCONNECT = 1004,            ///< There is no connection to close.
+    ZR5_ERROR_BUFFER_TOO_SMALL = 1005,      ///< The caller's array or image has no room for the result.
+    ZR5_ERROR_BARCODE_IMAGE = 1006,         ///< The image of a QR code could not be written.
+    ZR5_ERROR_COMMUNICATION = 1007,         ///< A message was lost or garbled, or the instrument did not answer.
+    ZR5_ERROR_CHART_NOT_FOUND = 1008,       ///< No paper in the scan, or no patches in the clipped regions.
+    ZR5_ERROR_INVALID_BARCODE_DATA = 1009,  ///< A field of a ZR5_BarcodeData is out of its range.
     ZR5_ERROR_OUT_OF_MEMORY = 1010,
-    ZR5_ERROR_NETWORK_SETTING_REFUSED = 1101,
+
+    ZR5_ERROR_NETWORK_SETTING_REFUSED = 1101,  ///< The instrument does not take a network setting at present.
     ZR5_ERROR_NOT_CONNECTED = 1102,
-    ZR5_ERROR_ALREADY_CONNECTED = 1103,
-    ZR5_ERROR_WRONG_STATUS = 1104,  ///< Not allowed in the present SDK status.
-    ZR5_ERROR_DEVICE_STORAGE = 1105,
-    ZR5_ERROR_JOB_LIST_FULL = 1106,
-    ZR5_ERROR_JOB_REFUSED = 1107,
-    ZR5_ERROR_NETWORK_SETTING_FAILED = 1108,
-    ZR5_ERROR_NOT_MATCHED = 1109,         ///< No chart has been matched to measure by.
-    ZR5_ERROR_INDEX_OPTION = 1110,        ///< An option is out of range for the index asked for.
-    ZR5_ERROR_READING_UNUSABLE = 1111,    ///< The reading is missing or cannot be converted.
-    ZR5_ERROR_NEEDS_USB = 1112,           ///< The network setting cannot be changed over the network.
-    ZR5_ERROR_DISABLED_PATCH = 1113,      ///< The recognised chart has a patch that cannot be measured.
-    ZR5_ERROR_MATCH_PAPER_SIZE = 1201,    ///< The sheet is not of a standard paper size.
+    ZR5_ERROR_WHILE_CONNECTED = 1103,         ///< Allowed only before a connection is made.
+    ZR5_ERROR_WRONG_STATUS = 1104,            ///< Not allowed in the present SDK status.
+    ZR5_ERROR_DEVICE_STORAGE = 1105,          ///< The instrument failed to store a setting.
+    ZR5_ERROR_JOB_LIST_FULL = 1106,           ///< The instrument takes no further job.
+    ZR5_ERROR_JOB_REFUSED = 1107,             ///< The instrument refuses to register or delete this job.
+    ZR5_ERROR_NETWORK_SETTING_FAILED = 1108,  ///< The instrument failed to read or write its network setting.
+    ZR5_ERROR_NOT_MATCHED = 1109,             ///< No chart has been matched to measure by.
+    ZR5_ERROR_INDEX_OPTION = 1110,            ///< Whiteness or brightness is not defined for the chosen illuminant.
+    ZR5_ERROR_NO_READING = 1111,              ///< The patch has no reading, or none that gives the index asked for.
+    ZR5_ERROR_NEEDS_USB = 1112,               ///< The network setting cannot be changed over the network.
+    ZR5_ERROR_DISABLED_PATCH = 1113,          ///< The recognised chart has a patch that cannot be measured.
+
+    // How a chart differs from its definition. ZR5_MatchingChart still delivers its best fit.
+    ZR5_ERROR_MATCH_PAPER_SIZE = 1201,    ///< The defined sheet is of a standard paper size, but the fed one is not.
     ZR5_ERROR_MATCH_AMBIGUOUS = 1202,     ///< The definition fits in two orientations; the first is used.
     ZR5_ERROR_MATCH_PATCH_COUNT = 1203,   ///< An area's rows, columns or patches differ from the definition.
     ZR5_ERROR_MATCH_AREA_SPLIT = 1204,    ///< Several recognised areas lie within one defined area.
     ZR5_ERROR_MATCH_AREA_MISSING = 1205,  ///< No recognised area lies within a defined area.
     ZR5_ERROR_MATCH_AREA_COUNT = 1206,    ///< The number of areas differs from the definition.
     ZR5_ERROR_MATCH_OTHER = 1209,
-    ZR5_NOTICE_CONNECTED = 1901,         ///< The connection is made, with a notice.
-    ZR5_NOTICE_RESULT_DELIVERED = 1902,  ///< The result is delivered, with a notice.
-    ZR5_ERROR_OTHER = 1999,
+
+    ZR5_NOTICE_HEAD_OVER_11_MONTHS = 1901,  ///< Connected; the head's first measurement was over 11 months ago.
+    ZR5_NOTICE_DISABLED_PATCH = 1902,       ///< Delivered; the chart has a patch that cannot be measured.
+
+    ZR5_ERROR_OTHER = 1999,  ///< An internal code of no group.
 };
 
 /// Why a capture or a recognition failed; see ZR5_GetPremeasurementError.
@@ -203,6 +211,12 @@ typedef void (*ZR5_DeviceEventHandler)(uint32_t sdkStatus, uint32_t jobID, uint3
 
 // ---- Charts ---------------------------------------------------------------------------------------------------------
 
+/// How a pre-measurement finds the patches.
+enum ZR5_PremeasureType {
+    ZR5_PREMEASURE_AUTO = 0,    ///< Every chart on the sheet.
+    ZR5_PREMEASURE_MATRIX = 1,  ///< One area of given rows, columns or both.
+};
+
 /// How the patches are found on the scan.
 enum ZR5_RecogMode {
     RECOG_AUTO = 0,        ///< From the scan itself; a definition, if given, is matched as well.
@@ -278,7 +292,7 @@ typedef struct ZR5_ClipRect {
 
 /// The regions of an image that hold the chart.
 typedef struct ZR5_ClipRects {
-    uint32_t count;  ///< At most 10 for ZR5_ClippingChart.
+    uint32_t count;  ///< At most ZR5_CLIP_RECT_MAX for ZR5_ClippingChart.
     ZR5_ClipRect rects[AREA_MAX];
 } ZR5_ClipRects;
 
@@ -362,6 +376,74 @@ typedef struct ZR5_BarcodeData {
 } ZR5_BarcodeData;
 
 // ---- Readings -------------------------------------------------------------------------------------------------------
+
+/// Which patches are measured.
+enum ZR5_MeasureType {
+    ZR5_MEASURE_MATCHED = 0,     ///< Those of the definition that was given to ZR5_MatchingChart.
+    ZR5_MEASURE_RECOGNISED = 1,  ///< Those that were recognised.
+};
+
+/// At how many points a patch is read; its reading is their average. A patch gets only as many as fit into it.
+enum ZR5_MeasureMode {
+    ZR5_SAMPLES_AUTO = 0,  ///< By the size of the patch.
+    ZR5_SAMPLES_1 = 1,     ///< The centre alone.
+    ZR5_SAMPLES_2X2 = 2,
+    ZR5_SAMPLES_3X3 = 3,
+    ZR5_SAMPLES_4X4 = 4,
+
+    ZR5_MODE_NO_CORRECTION = 0x8,  ///< Added to one of the others: the head does not follow a sheet that slips.
+};
+
+/// The settings that turn a reading into values. All are 0 at first.
+enum ZR5_Option {
+    ZR5_OPTION_LIGHT_SOURCE = 0,  ///< The ZR5_Illuminant that lights the sample, and makes its brightener glow.
+    ZR5_OPTION_ILLUMINANT = 1,    ///< The ZR5_Illuminant of colour values, whiteness and brightness.
+    ZR5_OPTION_OBSERVER = 2,      ///< A ZR5_Observer.
+    ZR5_OPTION_OUTPUT = 3,        ///< A ZR5_Output.
+};
+
+enum ZR5_Illuminant {
+    ZR5_ILLUMINANT_A = 0,
+    ZR5_ILLUMINANT_C = 1,
+    ZR5_ILLUMINANT_D50 = 2,
+    ZR5_ILLUMINANT_D65 = 3,
+    ZR5_ILLUMINANT_D55 = 4,
+    ZR5_ILLUMINANT_E = 5,
+    ZR5_ILLUMINANT_F2 = 6,
+    ZR5_ILLUMINANT_F4 = 7,
+    ZR5_ILLUMINANT_F6 = 8,
+    ZR5_ILLUMINANT_F7 = 9,
+    ZR5_ILLUMINANT_F8 = 10,
+    ZR5_ILLUMINANT_F10 = 11,
+    ZR5_ILLUMINANT_F11 = 12,
+    ZR5_ILLUMINANT_F12 = 13,
+    ZR5_ILLUMINANT_USER = 14,        ///< See ZR5_RegisterUserIlluminant.
+    ZR5_ILLUMINANT_D50_UV_CUT = 15,  ///< D50 with nothing below 400 nm.
+};
+
+enum ZR5_Observer {
+    ZR5_OBSERVER_2_DEGREE = 0,   ///< CIE 1931.
+    ZR5_OBSERVER_10_DEGREE = 1,  ///< CIE 1964.
+};
+
+/// What ZR5_GetData and ZR5_CalculateData deliver, and in how many floats.
+enum ZR5_Output {
+    ZR5_OUTPUT_LAB = 0,                  ///< 3: L*, a*, b*.
+    ZR5_OUTPUT_LCH = 1,                  ///< 3: L*, C*, and h in degrees.
+    ZR5_OUTPUT_XYZ = 2,                  ///< 3, with Y = 100 for white.
+    ZR5_OUTPUT_DENSITY_T = 3,            ///< 4, like all densities: cyan, magenta, yellow, visual.
+    ZR5_OUTPUT_DENSITY_E = 4,            ///< 4.
+    ZR5_OUTPUT_DENSITY_A = 5,            ///< 4.
+    ZR5_OUTPUT_DENSITY_M = 6,            ///< 4.
+    ZR5_OUTPUT_DENSITY_NARROW_BAND = 7,  ///< 4.
+    ZR5_OUTPUT_WHITENESS = 8,            ///< 2: whiteness and tint. The illuminant must be C, D50 or D65.
+    ZR5_OUTPUT_BRIGHTNESS = 9,           ///< 1, in percent. The illuminant must be C or D65.
+    ZR5_OUTPUT_FLUORESCENCE = 10,        ///< 3: the difference of the brightness under D65 and without UV, then both.
+    ZR5_OUTPUT_SPECTRUM = 11,            ///< ZR5_SPECTRUM_LENGTH.
+    ZR5_OUTPUT_RECORD = 12,              ///< ZR5_RECORD_LENGTH: the reading itself.
+    ZR5_OUTPUT_YXY = 13,                 ///< 3: Y, x, y.
+    ZR5_OUTPUT_HUNTER_LAB = 14,          ///< 3.
+};
 
 /// Lengths in floats.
 enum {
