@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <cxxabi.h>
+#include <dlfcn.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -52,6 +53,11 @@ std::string TypeName(const std::type_info& type) {
     const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, nullptr),
                                                            &std::free);
     return name ? name.get() : type.name();
+}
+
+void KeepLibraryLoaded(const void* symbol) {
+    Dl_info library{};
+    if (dladdr(symbol, &library) != 0) dlopen(library.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 std::tm LocalTime(std::time_t time) {

@@ -24,6 +24,9 @@ void WriteToDebugger(const std::string& text);
 /// The name of a type as the source spells it.
 std::string TypeName(const std::type_info& type);
 
+/// The shared library that holds `symbol` stays in memory until the process ends, whoever unloads it.
+void KeepLibraryLoaded(const void* symbol);
+
 std::tm LocalTime(std::time_t time);
 
 /// Sizes in bytes.

@@ -115,6 +115,10 @@ bool CQuillmarCore::IsChannelOpen() const {
     return transport && transport->IsOpen();
 }
 
+void CQuillmarCore::CutLink() {
+    if (const auto transport = Transport()) transport->Close();
+}
+
 void CQuillmarCore::SetLifePolling(LifePolling polling) {
     const std::scoped_lock lock(m_linkMutex);
     if (m_pLifeThread) m_pLifeThread->SetPolling(polling);

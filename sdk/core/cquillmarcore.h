@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/colourvalues.h"
 #include "core/coreerrors.h"
 #include "core/recognition/matching/clippingdata.h"
 #include "core/recognition/ownedextractor.h"
@@ -82,6 +83,12 @@ public:
     /// Connected, and the unit has not hung up or been unplugged. This is known even while the keep-alive is off.
     bool IsChannelOpen() const;
 
+    /// By either sign; also without a connection.
+    bool IsLinkLost() const { return !IsAlive() || !IsChannelOpen(); }
+
+    /// Closes the channel but stays connected, so that whoever waits for the unit fails at once.
+    void CutLink();
+
     /// Switches the keep-alive; without a connection it does nothing.
     void SetLifePolling(LifePolling polling);
 
@@ -89,6 +96,7 @@ public:
 
     /// Fills in what it can learn, and returns the result of asking the sensor head.
     ErrorCode GetSystemInfo(ZR5_SystemInfo& info);
+    void LogSystemInfo();
 
     // ---- Exceptions and the pre-measurement error (errorstate.cpp) ----
 
@@ -125,7 +133,7 @@ public:
     /// file. `detectResult` receives the result of the last search, if there was one.
     ErrorCode DetectBarcodeImage(const char* path, AlgoResult& detectResult);
 
-    /// `rows` and `columns` count for kPreMeasureMatrix only.
+    /// `rows` and `columns` count for ZR5_PREMEASURE_MATRIX only.
     void SetPreMeasurementType(uint32_t type, uint32_t rows, uint32_t columns);
     uint32_t PreMeasurementType() const;
 
@@ -225,6 +233,7 @@ public:
 
     /// Also gives the resolution mode in its low three bits to the patch lists and the store's area records.
     void SetMeasurementMode(uint32_t mode);
+    uint8_t ResolutionMode() const;
 
     /// Plans the measurement of the matched chart in place of the recognised one.
     ErrorCode CreatePatchListFromChartCoordinate();
@@ -306,7 +315,7 @@ public:
     ErrorCode GetWhiteReference(JIG_WhiteReference& white);
     ErrorCode GetDirtData(JIG_DirtData& dirt);
 
-    /// Watches `mecha` in steps of 100 ms. Fails at the `limit`, or as soon as the keep-alive has.
+    /// Watches `mecha` in steps of 100 ms. Fails at the `limit`, or as soon as the link is lost.
     ErrorCode PollingStatus(Mecha expected, MechaWait wait, std::chrono::seconds limit);
 
     // ---- Line measurement (linemeasurement.cpp) ----
@@ -315,6 +324,32 @@ public:
     /// is left describing the last run sent.
     ErrorCode StartLineMeasurement(JIG_LineMeasurement& line);
     ErrorCode StopLineMeasurement();
+
+    // ---- Readings and colour (colourvalues.cpp). `values` has room enough, and is written only on success. ----
+
+    /// The patch that was completed as number `index`. After RECOG_COMBINE its row and column are the definition's,
+    /// however the sheet was fed.
+    ErrorCode GetMeasureData(MeasuredSlot& slot, uint32_t index) const;
+
+    /// The spectrum that the sample shows under the light source.
+    static ErrorCode CalcVirtualRadianceFactor(Spectrum& spectrum, const MeasuredRecord& record,
+                                               const ColorConditions& conditions);
+
+    /// Three values.
+    static ErrorCode CalcColorValues(std::span<float> values, TinctraColorSet set, const Spectrum& spectrum,
+                                     const ColorConditions& conditions);
+
+    /// Four values.
+    static ErrorCode CalcDensityValues(std::span<float> values, TinctraDensityKind kind, const Spectrum& spectrum);
+
+    /// Whiteness and tint, both FLT_MAX where they are not defined; the brightness; or the difference of the
+    /// intensities with and without ultraviolet, followed by both.
+    static ErrorCode GetColorIndex(std::span<float> values, TinctraIndexKind kind, const MeasuredRecord& record,
+                                   const ColorConditions& conditions);
+
+    /// Returns the colorimetry library's own result.
+    static ErrorCode CalculateDeltaE2000(float& difference, std::span<const float, 3> lab1,
+                                         std::span<const float, 3> lab2);
 
     // ---- The sensor head (sensorhead.cpp). `result` receives the head's own result byte, 0 for success. ----
 
@@ -367,7 +402,6 @@ private:
     ErrorCode OpenTransport(uint32_t kind, const std::string& address, LifePolling polling);
     void DeleteLifeThread();
     bool DeleteTransport();
-    void LogSystemInfo();
 
     /// One exchange; returns the first failure of the transport, the reply and the unit.
     ErrorCode Exchange(CBaseCommand& command, ErrorCode notConnected,
@@ -400,7 +434,7 @@ private:
     bool RenewPatchPosExtractor(uint32_t mode);
     void DeletePatchPosExtractor();
 
-    /// Drops what holds only for the last scan: its geometry and its template matching.
+    /// Drops what holds only for the last scan: its geometry, its rotation and its template matching.
     void ForgetSheet();
 
     /// Takes the geometry of `extractor` unless the core has one.
@@ -500,7 +534,7 @@ private:
     mutable std::recursive_mutex m_sheetMutex;  // guards the next four groups; taken before the store's mutexes
     OwnedExtractor m_pPatchExtractor;
     std::optional<SheetGeometry> m_sheetGeometry;  ///< Outlives the extractor that found it, until the next scan.
-    uint32_t m_preMeasurementType = kPreMeasureAuto;
+    uint32_t m_preMeasurementType = ZR5_PREMEASURE_AUTO;
     ChartMatrix m_preMeasurementMatrix;
     uint32_t m_measurementMode = 0;
 

@@ -63,7 +63,7 @@ ErrorCode CQuillmarCore::PollingStatus(Mecha expected, MechaWait wait, std::chro
     const bool waitsWhile = wait == MechaWait::While;
     for (std::chrono::milliseconds elapsed = kPollingStep;; elapsed += kPollingStep) {
         platform::SleepFor(kPollingStep);
-        if (elapsed >= limit || !IsAlive()) {
+        if (elapsed >= limit || IsLinkLost()) {
             SDKLOG_printf("PollingStatus time out!!!\n");
             return waitsWhile ? kErrStatusDidNotEnd : kErrStatusDidNotCome;
         }

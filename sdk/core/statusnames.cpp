@@ -52,6 +52,11 @@ constexpr NamedValue kPremeasureStatusNames[] = {
     NAMED(PREMEASURE_EXTERNAL_ERROR),
 };
 
+constexpr NamedValue kMeasureStatusNames[] = {
+    NAMED(MEASURE_WAIT),       NAMED(MEASURE_RUN),          NAMED(MEASURE_ERROR),          NAMED(MEASURE_COMPLETION),
+    NAMED(MEASURE_COMM_ERROR), NAMED(MEASURE_MEMORY_ERROR), NAMED(MEASURE_EXTERNAL_ERROR),
+};
+
 constexpr NamedValue kRecogModeNames[] = {
     NAMED(RECOG_AUTO), NAMED(RECOG_DEFINITION), NAMED(RECOG_COORDINATE), NAMED(RECOG_MATRIX), NAMED(RECOG_COMBINE),
 };
@@ -86,5 +91,6 @@ const char* NameOf(uint32_t value, std::span<const NamedValue> table) {
 const char* GetSdkStateName(uint32_t status) { return NameOf(status, kSdkStateNames); }
 const char* GetFwStatusName(uint32_t status) { return NameOf(status, kFwStatusNames); }
 const char* GetPremeasureStatusName(uint32_t status) { return NameOf(status, kPremeasureStatusNames); }
+const char* GetMeasureStatusName(uint32_t status) { return NameOf(status, kMeasureStatusNames); }
 const char* GetRecogModeName(uint32_t mode) { return NameOf(mode, kRecogModeNames); }
 const char* GetPremeasureErrorName(uint32_t error) { return NameOf(error, kPremeasureErrorNames); }

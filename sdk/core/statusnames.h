@@ -29,9 +29,21 @@ enum PremeasureStatus : uint32_t {
     PREMEASURE_EXTERNAL_ERROR = 10,
 };
 
+/// How far its measurement has come.
+enum MeasureStatus : uint32_t {
+    MEASURE_WAIT = 0,
+    MEASURE_RUN = 1,
+    MEASURE_ERROR = 2,
+    MEASURE_COMPLETION = 3,
+    MEASURE_COMM_ERROR = 4,
+    MEASURE_MEMORY_ERROR = 5,
+    MEASURE_EXTERNAL_ERROR = 6,
+};
+
 // Each is null for a value without a name, and while the SDK log is closed.
 const char* GetSdkStateName(uint32_t status);
 const char* GetFwStatusName(uint32_t status);
 const char* GetPremeasureStatusName(uint32_t status);
+const char* GetMeasureStatusName(uint32_t status);
 const char* GetRecogModeName(uint32_t mode);
 const char* GetPremeasureErrorName(uint32_t error);

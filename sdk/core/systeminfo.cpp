@@ -6,13 +6,11 @@
 #include "core/cquillmarcore.h"
 #include "diagnostics/format.h"
 #include "diagnostics/sdklog.h"
+#include "protocol/bcd.h"
 
 namespace {
 
 constexpr std::string_view kProductName = "VORELT SANDRIK ZR-5";
-
-uint32_t FromBcd(uint8_t digits) { return (digits & 0xF) + (digits >> 4) * 10; }
-uint32_t FromBcd(uint8_t hundreds, uint8_t rest) { return FromBcd(hundreds) * 100 + FromBcd(rest); }
 
 void Assign(std::span<uint32_t, 3> triple, const std::array<uint32_t, 3>& values) {
     std::copy(values.begin(), values.end(), triple.begin());

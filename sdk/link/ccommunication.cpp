@@ -7,6 +7,7 @@ ErrorCode CCommunication::Attach(std::unique_ptr<platform::Channel> channel) {
 }
 
 void CCommunication::Close() {
+    const std::scoped_lock lock(m_closeMutex);
     // In this order: the thread sees its stop flag only once its read has failed.
     if (m_stream) m_stream->Close();
     m_receiveThread.Stop();

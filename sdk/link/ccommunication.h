@@ -40,5 +40,6 @@ private:
     std::optional<FragmentStream> m_stream;
     std::mutex m_mutex;  // held for a whole exchange; guards m_ledger and the sending half of m_stream
     ReplyLedger m_ledger;
+    std::mutex m_closeMutex;  // only one thread may wait for the end of m_receiveThread
     CReceiveThread m_receiveThread{*this, m_buffer};
 };

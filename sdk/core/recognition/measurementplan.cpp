@@ -14,9 +14,8 @@ namespace {
 constexpr const char* kCorrection = "CQuillmarCore::GetCorrectionPatchPosition";
 constexpr ExceptionErrors kCorrectionErrors = {kErrBandOutOfMemory, kErrBandCorrection, kErrBandCorrection};
 
-// The bits of the measurement mode.
+/// Of a ZR5_MeasureMode.
 constexpr uint32_t kResolutionBits = 0x7;
-constexpr uint32_t kNoCorrectionBit = 0x8;
 
 /// Makes the charts of `areas` standard charts with the outline and the patches of their lists.
 void CreateStdChartImageFromLayout(PatchPosExtractor& extractor, std::span<const uint32_t> areas) {
@@ -115,7 +114,7 @@ ErrorCode CQuillmarCore::CreatePatchListFromChartCoordinate() {
     PatchPosExtractor& extractor = *m_pPatchExtractor;
     extractor.ReplacePatchLists(*m_matchedLists);
     for (VQ::PatchList& list : extractor.WholePatchLists()) {
-        list.SetResolutionMode(static_cast<int>(m_measurementMode & kResolutionBits));
+        list.SetResolutionMode(ResolutionMode());
         RearrangePatchList(list);
     }
     if (!wasAligned && !AreWithinMargins(extractor)) return kErrPatchOutsideMargins;
@@ -134,6 +133,11 @@ void CQuillmarCore::SetMeasurementMode(uint32_t mode) {
     if (!m_pPatchExtractor) return;
     m_pPatchExtractor->SetResolutionMode(mode & kResolutionBits);
     CopySampleGrids(m_pBuffer->LockPatches().record, m_pPatchExtractor->WholePatchLists());
+}
+
+uint8_t CQuillmarCore::ResolutionMode() const {
+    const SheetLock lock = LockSheet();
+    return m_measurementMode & kResolutionBits;
 }
 
 ErrorCode CQuillmarCore::GetCorrectionPatchPosition(const uint8_t* band, uint32_t width, uint32_t start, uint32_t end) {
@@ -165,7 +169,7 @@ ErrorCode CQuillmarCore::BeginCorrections() {
 ErrorCode CQuillmarCore::CorrectByBand(const CapturedBand& band) {
     SDKLOG_printf("m_measurementMode: 0x%X\n", m_measurementMode);
     const BandCorrection correction =
-        m_measurementMode & kNoCorrectionBit ? BandCorrection::Skip : BandCorrection::Apply;
+        m_measurementMode & ZR5_MODE_NO_CORRECTION ? BandCorrection::Skip : BandCorrection::Apply;
     const auto [measured, points] = m_pPatchExtractor->MeasureLocalImageMisalignment(band, correction);
     SDKLOG_printf("MeasureLocalImageMisalignment -> %d(%s)\n", static_cast<int>(measured), GetAlgoResultName(measured));
 

@@ -183,7 +183,7 @@ ErrorCode CQuillmarCore::DetectPremeasurementPatches(uint8_t resolutionMode) {
     m_pPatchExtractor->SetResolutionMode(resolutionMode);
     SDKLOG_memoryInfo("after SetResolutionMode");
 
-    const bool isMatrix = m_preMeasurementType == kPreMeasureMatrix;
+    const bool isMatrix = m_preMeasurementType == ZR5_PREMEASURE_MATRIX;
     const AlgoResult result =
         m_pPatchExtractor->DetectPatchForWholeImage(isMatrix ? std::optional(m_preMeasurementMatrix) : std::nullopt);
     SDKLOG_printf("DetectPatchForWholeImage -> resultRecog=%d(%s)\n", static_cast<int>(result),

@@ -7,15 +7,11 @@
 #include "patchposextractor.h"
 #include "zr5sdk/types.h"
 
-// The types of a pre-measurement.
-constexpr uint32_t kPreMeasureAuto = 0;
-constexpr uint32_t kPreMeasureMatrix = 1;
-
 struct PreMeasurementInput {
     const uint8_t* image = nullptr;  ///< `height` lines of `width` 8-bit pixels.
     uint32_t width = 0;
     uint32_t height = 0;
-    uint32_t measurementMode = kPreMeasureAuto;
+    uint32_t measurementMode = ZR5_PREMEASURE_AUTO;
     uint8_t resolutionMode = kResolutionSingle;
     const char* qrImagePath = nullptr;  ///< Null when no QR code is to be read.
     uint32_t magnification = 1;         ///< Pixels a module in that file.

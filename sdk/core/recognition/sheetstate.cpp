@@ -31,6 +31,7 @@ void CQuillmarCore::DeletePatchPosExtractor() {
 }
 
 void CQuillmarCore::ForgetSheet() {
+    m_combineRotation = 0;
     m_sheetGeometry.reset();
     DeleteTemplateMatchingResult();
 }
