@@ -1,0 +1,239 @@
+// Single calls: what they refuse, and what they do between sheets.
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+#include "host.h"
+#include "support/hostchart.h"
+
+namespace {
+
+using testing::Each;
+using testing::ElementsAre;
+
+/// Room for whatever a call may write.
+struct Outputs {
+    uint32_t number = 0;
+    std::array<uint32_t, 3> position{};
+    std::array<float, ZR5_RECORD_LENGTH> values{};
+    DeviceListEntry device{};
+    ZR5_Status status{};
+    ZR5_NetworkSetting setting{};
+    ZR5_JobList jobs{};
+    ZR5_BarcodeData barcode{};
+    ZR5_ChartCoordinate chart{};
+    ZR5_PatchMeasurePoint point{};
+    ZR5_ImageData image{};
+    ZR5_ClipRects rects{1, {}};
+};
+
+const Number kZero(0);
+const Number kOne(1);
+
+TEST(Calls, RefuseNullPointersAndValuesOutOfRange) {
+    Outputs out;
+    const ZR5_ClipRects tooMany = {11, {}};
+    const std::array results = {
+        ZR5_GetDeviceList(nullptr, &out.number, kOne),
+        ZR5_GetDeviceList(&out.device, &out.number, Number(101)),
+        ZR5_Connect(nullptr, "HOST"),
+        ZR5_Connect(&out.device, "HOST"),
+        ZR5_TAConnect(&out.device, nullptr),
+        ZR5_GetSystemInfo(nullptr),
+        ZR5_GetStatus(nullptr),
+        ZR5_GetNetworkSetting(nullptr),
+        ZR5_SetNetworkSetting(nullptr),
+        ZR5_RegisterJob(&out.number, nullptr, kOne, nullptr),
+        ZR5_RegisterJob(&out.number, "JOB", Number(101), nullptr),
+        ZR5_DeleteJob(nullptr),
+        ZR5_DeleteJob(kZero),
+        ZR5_GetJobList(nullptr),
+        ZR5_StartPreMeasurement(nullptr, kOne, kOne),
+        ZR5_StartPreMeasurement(Number(ZR5_PREMEASURE_MATRIX), kZero, nullptr),
+        ZR5_GetCaptureResult(&out.number, nullptr, &out.number, nullptr),
+        ZR5_StartPatchRecognition(nullptr, nullptr, nullptr, nullptr, nullptr),
+        ZR5_GetPatchRecogResult(nullptr, &out.barcode, nullptr, nullptr),
+        ZR5_GetPatchRecognitionResult2(nullptr, nullptr, nullptr),
+        ZR5_MatchingChart(&out.chart, &out.point, nullptr, &out.chart),
+        ZR5_ClippingChart(nullptr),
+        ZR5_ClippingChart(&tooMany),
+        ZR5_GetChartImage(&out.image, &out.point, nullptr),
+        ZR5_GetMeasurePoint(&out.point, kZero),
+        ZR5_StartMeasurement(kOne, kOne, nullptr),
+        ZR5_StartMeasurement(kOne, Number(5), kZero),
+        ZR5_StartMeasurement(kOne, Number(13), kZero),
+        ZR5_StartMeasurement2(nullptr, kZero),
+        ZR5_StopMeasurement(nullptr),
+        ZR5_ExitMeasurement(nullptr, nullptr),
+        ZR5_ExitMeasurement(kOne, nullptr),
+        ZR5_SetOption(kZero, nullptr),
+        ZR5_SetOption(kZero, Number(16)),
+        ZR5_GetOption(Number(4), &out.number),
+        ZR5_GetData(out.position.data(), out.values.data(), kOne, nullptr),
+        ZR5_GetData(out.position.data(), out.values.data(), kOne, std::array{0, -2, 0}.data()),
+        ZR5_CalculateData(out.values.data(), kOne, out.values.data(), Number(37)),
+        ZR5_RegisterUserIlluminant(nullptr),
+        ZR5_CreateChartImage(nullptr, &out.number, &out.number, &out.chart, nullptr, 1, 1, 0),
+        ZR5_CreateBarcodeImage("code.png", &out.barcode, kZero, Number(6)),
+    };
+    EXPECT_THAT(results, Each(ZR5_ERROR_INVALID_ARGUMENT));
+
+    std::strcpy(out.barcode.chartId, "lower");
+    EXPECT_TRUE(Gives(ZR5_CreateBarcodeImage("code.png", &out.barcode, kZero, Number(7)), 1009, 1009));
+}
+
+TEST(Calls, EachHaveTheirCodesForNoConnectionAndForTheWrongStatus) {
+    Outputs out;
+    const uint8_t nextFeed = 0;
+    const struct {
+        std::function<uint32_t()> call;
+        uint32_t notConnected;
+        uint32_t inStatus3;  ///< 0 where that is allowed.
+    } kCases[] = {
+        {[&] { return ZR5_GetStatus(&out.status); }, 8077, 0},
+        {[&] { return ZR5_GetNetworkSetting(&out.setting); }, 8069, 0},
+        {[&] { return ZR5_SetNetworkSetting(&out.setting); }, 8067, 8068},
+        {[&] { return ZR5_RegisterJob(&out.number, "JOB", kOne, nullptr); }, 8071, 8072},
+        {[&] { return ZR5_DeleteJob(kOne); }, 8073, 8074},
+        {[&] { return ZR5_GetJobList(&out.jobs); }, 8075, 8076},
+        {[&] { return ZR5_StartCapture(); }, 8013, 0},
+        {[&] { return ZR5_StartPreMeasurement(kZero, nullptr, nullptr); }, 8045, 0},
+        {[&] { return ZR5_GetCaptureResult(&out.number, &out.barcode, &out.number, nullptr); }, 8015, 8016},
+        {[&] { return ZR5_StartPatchRecognition(kZero, nullptr, nullptr, nullptr, nullptr); }, 8023, 8024},
+        {[&] { return ZR5_GetPatchRecogResult(&out.number, &out.barcode, nullptr, nullptr); }, 8078, 8079},
+        {[&] { return ZR5_GetPatchRecognitionResult2(&out.number, nullptr, nullptr); }, 8084, 8085},
+        {[&] { return ZR5_MatchingChart(&out.chart, &out.point, kOne, &out.chart); }, 8080, 8053},
+        {[&] { return ZR5_ClippingChart(&out.rects); }, 8008, 8007},
+        {[&] { return ZR5_GetChartImage(&out.image, nullptr, nullptr); }, 8081, 8052},
+        {[&] { return ZR5_GetMeasurePoint(&out.point, kOne); }, 8082, 8062},
+        {[&] { return ZR5_StartMeasurement(kOne, Number(12), kZero); }, 8047, 8046},
+        {[&] { return ZR5_StartMeasurement2(kOne, kZero); }, 8017, 8018},
+        {[&] { return ZR5_StopMeasurement(&nextFeed); }, 8065, 0},
+        {[&] { return ZR5_ExitMeasurement(kZero, nullptr); }, 8009, 8050},
+    };
+    Host host(Host::Link::Serial);
+    for (const auto& gate : kCases) EXPECT_TRUE(Gives(gate.call(), ZR5_ERROR_NOT_CONNECTED, gate.notConnected));
+    EXPECT_TRUE(Gives(ZR5_Disconnect(), ZR5_ERROR_DISCONNECT, 8054));
+
+    ASSERT_TRUE(host.Connect() && host.Feed(Slipping(SmallChart())));
+    for (const auto& gate : kCases) {
+        if (gate.inStatus3 == 0) continue;
+        EXPECT_TRUE(Gives(gate.call(), ZR5_ERROR_WRONG_STATUS, gate.inStatus3));
+    }
+    EXPECT_TRUE(Gives(ZR5_Disconnect(), ZR5_ERROR_WRONG_STATUS, 8064));
+    EXPECT_TRUE(Gives(ZR5_RegisterDeviceEventHandler(nullptr), ZR5_ERROR_WHILE_CONNECTED, 8055));
+    EXPECT_TRUE(Gives(ZR5_RegisterDisplayImage(nullptr, nullptr, nullptr), ZR5_ERROR_WHILE_CONNECTED, 8039));
+}
+
+TEST(Calls, CheckADefinitionAgainstItsLimitsAndItsMode) {
+    const auto start = [](uint32_t mode, const ZR5_ChartCoordinate* definition, uint32_t rows = 0) {
+        return ZR5_StartPatchRecognition(&mode, definition, nullptr, &rows, Number(COLUMN_MAX));
+    };
+    constexpr uint32_t kPassed = ZR5_ERROR_NOT_CONNECTED;
+    ZR5_StartCapture();  // forgets the error of an earlier test
+    ZR5_ChartCoordinate chart = DefinitionOf(SmallChart());
+    chart.sheetWidth = 2200 + 9 * 650;
+    EXPECT_EQ(start(RECOG_COORDINATE, &chart), kPassed);
+    EXPECT_EQ(start(RECOG_MATRIX, nullptr, ROW_MAX), kPassed);
+    EXPECT_THAT(
+        (std::array{start(RECOG_AUTO, &chart), start(RECOG_DEFINITION, &chart), start(RECOG_COORDINATE, nullptr)}),
+        Each(ZR5_ERROR_INVALID_ARGUMENT));
+    --chart.sheetWidth;
+    EXPECT_EQ(start(RECOG_COORDINATE, &chart), ZR5_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ(ZR5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_OK);
+
+    chart = DefinitionOf(SmallChart());
+    chart.allPatchCount = PATCH_MAX + 1;
+    EXPECT_EQ(start(RECOG_COORDINATE, &chart), ZR5_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ(ZR5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_E_DEFDATA_TOO_MANY_PATCHES);
+}
+
+/// So many months before today, as the head keeps a date.
+sim::Bytes MonthsAgo(int months, std::optional<unsigned> day = std::nullopt) {
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    const int month = (today.tm_year + 1900) * 12 + today.tm_mon - months;
+    const auto bcd = [](int value) { return static_cast<uint8_t>(value / 10 * 16 + value % 10); };
+    return {bcd(month / 1200), bcd(month / 12 % 100), bcd(month % 12 + 1), bcd(day.value_or(today.tm_mday))};
+}
+
+TEST(Connection, DatesANewHeadAndGivesNoticeOfAnOldOne) {
+    const struct {
+        sim::Bytes firstDay;
+        uint32_t result;
+        sim::Bytes afterwards;
+    } kCases[] = {{{0x20, 0x00, 0x01, 0x01}, ZR5_OK, MonthsAgo(0)},
+                  {MonthsAgo(11), ZR5_OK, MonthsAgo(11)},
+                  {MonthsAgo(12, 31), ZR5_NOTICE_HEAD_OVER_11_MONTHS, MonthsAgo(12, 31)}};
+    for (const auto& head : kCases) {
+        Host host(Host::Link::Network, {.memory = {.head = {.firstMeasurementDay = head.firstDay}}});
+        EXPECT_EQ(ZR5_TAConnect(&host.Device(), "FACTORY"), head.result);
+        EXPECT_EQ(host.instrument.Memory().head.firstMeasurementDay, head.afterwards);
+        EXPECT_EQ(host.instrument.Memory().applicationId, "FACTORY");
+        EXPECT_EQ(ZR5_Connect(&host.Device(), "AGAIN"), ZR5_OK);
+        EXPECT_EQ(CurrentStatus().level, 1);
+    }
+}
+
+TEST(Connection, IsUndoneWhenTheUnitRefusesTheApplication) {
+    Host host;
+    host.instrument.Plan(sim::ReplyFault{.command = 0x0003, .result = sim::kNotNow});
+    EXPECT_FALSE(host.Connect());
+    ZR5_SystemInfo info{};
+    EXPECT_EQ(ZR5_GetSystemInfo(&info), ZR5_OK);
+    EXPECT_EQ(info.sdkVersion[0], 0);
+
+    ASSERT_TRUE(host.Connect());
+    EXPECT_EQ(ZR5_GetSystemInfo(&info), ZR5_OK);
+    EXPECT_THAT(info.firmwareVersion, ElementsAre(1, 20, 34));
+    const ZR5_NetworkSetting setting{};
+    EXPECT_TRUE(Gives(ZR5_SetNetworkSetting(&setting), ZR5_ERROR_NEEDS_USB, 8083));
+}
+
+TEST(Settings, ReachTheUnitsNetworkSettingAndJobList) {
+    Host host(Host::Link::Serial);
+    ASSERT_TRUE(host.Connect());
+    const ZR5_NetworkSetting named = {"10.0.0.x", {}};
+    const ZR5_NetworkSetting written = {"10.0.0.7", {200, 100}};
+    ZR5_NetworkSetting read{};
+    EXPECT_TRUE(Gives(ZR5_SetNetworkSetting(&named), ZR5_ERROR_INVALID_ARGUMENT, 8019));
+    ASSERT_EQ(ZR5_SetNetworkSetting(&written), ZR5_OK);
+    ASSERT_EQ(ZR5_GetNetworkSetting(&read), ZR5_OK);
+    EXPECT_EQ(std::memcmp(&read, &written, sizeof read), 0);
+
+    std::array<uint32_t, 3> ids{};
+    for (uint32_t& id : ids) ASSERT_EQ(ZR5_RegisterJob(&id, "A NAME OF TWENTY ONE!", Number(4), nullptr), ZR5_OK);
+    EXPECT_EQ(host.instrument.Memory().jobs[0].name, "A NAME OF TWENTY");
+    ASSERT_EQ(ZR5_DeleteJob(&ids[0]), ZR5_OK);
+    ASSERT_TRUE(host.instrument.StartJob(ids[2]));
+    ASSERT_TRUE(host.Await(SDK_WAIT_AUTHORITY));
+    EXPECT_EQ(ZR5_DeleteJob(&ids[2]), ZR5_ERROR_JOB_REFUSED);
+
+    ZR5_JobList list{};
+    ASSERT_EQ(ZR5_GetJobList(&list), ZR5_OK);
+    EXPECT_THAT((std::array{list.count, list.jobs[0].state, list.jobs[1].state, list.jobs[1].jobID}),
+                ElementsAre(2, 0, 3, ids[2]));
+}
+
+TEST(Settings, ShowTheHostsPanelImagesIn16Bits) {
+    Host host;
+    std::vector<uint8_t> bgr(size_t{3} * ZR5_PANEL_WIDTH * ZR5_PANEL_HEIGHT);
+    bgr[0] = bgr[4] = bgr[8] = 0xFF;
+    ZR5_DisplayImage image = {"INSERT", "PAGE 1", 0, ZR5_PANEL_WIDTH, ZR5_PANEL_HEIGHT, 8, 0, bgr.data()};
+    EXPECT_TRUE(Gives(ZR5_RegisterDisplayImage(&image, nullptr, nullptr), ZR5_ERROR_INVALID_ARGUMENT, 8048));
+    image.bitCount = 24;
+    ASSERT_EQ(ZR5_RegisterDisplayImage(&image, nullptr, nullptr), ZR5_OK);
+    ASSERT_TRUE(host.Connect());
+
+    const sim::Panel shown = host.instrument.Memory().panels.at(0);
+    EXPECT_EQ(shown.line2, "PAGE 1");
+    EXPECT_THAT(sim::Slice(shown.pixels, 0, 8), ElementsAre(0x1F, 0x00, 0xE0, 0x07, 0x00, 0xF8, 0, 0));
+
+    image.pImage = nullptr;
+    uint32_t jobID = 0;
+    EXPECT_TRUE(Gives(ZR5_RegisterJob(&jobID, "JOB", kOne, &image), ZR5_ERROR_INVALID_ARGUMENT, 8059));
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// Whatever goes wrong, and whenever: the sheet ends in the fault's status, and the next one is none the worse.
+
+#include "host.h"
+
+namespace {
+
+using sim::Fault;
+using sim::Phase;
+
+constexpr int kReadingsBeforeFault = 13;
+
+struct FaultKind {
+    const char* name;
+    std::optional<Fault> fault;  ///< Without one the host stops the sheet.
+    uint32_t status;
+};
+
+struct Moment {
+    const char* name;
+    Phase phase;
+    uint32_t runningStatus;
+};
+
+void PrintTo(const FaultKind& kind, std::ostream* stream) { *stream << kind.name; }
+void PrintTo(const Moment& moment, std::ostream* stream) { *stream << moment.name; }
+
+/// Takes a sheet along the capture road as far as it gets, and returns the status in which it ends.
+uint32_t RunUntilItEnds(Host& host, const sim::FedSheet& sheet) {
+    host.instrument.InsertSheet(sheet);
+    for (;;) {
+        // A step is refused when the fault has struck meanwhile.
+        switch (const uint32_t status = host.AwaitTurn()) {
+            case SDK_WAIT_FEED_COMPLETION: ZR5_StartCapture(); break;
+            case SDK_WAIT_CAPTURE_COMPLETION:
+                ZR5_StartPatchRecognition(Number(RECOG_AUTO), nullptr, nullptr, nullptr, nullptr);
+                break;
+            case SDK_WAIT_PATCHRECOG_COMPLETION: ZR5_StartMeasurement2(Number(ZR5_SAMPLES_1), Number(1)); break;
+            default: return status;
+        }
+    }
+}
+
+void ExpectNextSheetToSucceed(Host& host) {
+    const sim::FedSheet next = Slipping(SmallChart(2));
+    ASSERT_TRUE(host.RunSheet(next));
+    EXPECT_TRUE(AreTrueReadings(next.scanner.Sheet()));
+}
+
+class StruckSheet : public testing::TestWithParam<std::tuple<FaultKind, Moment>> {};
+
+TEST_P(StruckSheet, EndsInItsStatusAndSpoilsNothing) {
+    const FaultKind& kind = std::get<0>(GetParam());
+    const Moment& moment = std::get<1>(GetParam());
+    const bool isMeasuring = moment.phase == Phase::Measurement;
+    // The unit does not know when the host recognises, so that moment is taken from the events.
+    const bool isPlanned = kind.fault && moment.phase != Phase::Recognition;
+    Host host;
+    host.onEvent = [&, hasStruck = isPlanned](const Event& event) mutable {
+        if (event.status != moment.runningStatus || std::exchange(hasStruck, true)) return;
+        if (kind.fault) return host.instrument.Strike(*kind.fault);
+        const uint8_t nextFeed = 0;
+        EXPECT_EQ(ZR5_StopMeasurement(&nextFeed), ZR5_OK);
+    };
+    if (isPlanned) host.instrument.Plan({*kind.fault, moment.phase, isMeasuring ? kReadingsBeforeFault : 0});
+    ASSERT_TRUE(host.Connect());
+
+    const sim::FedSheet sheet = Slipping(SmallChart());
+    ASSERT_EQ(RunUntilItEnds(host, sheet), kind.status);
+    const uint32_t readings = CurrentStatus().measuredCounts;
+    if (kind.fault) {
+        EXPECT_EQ(readings, isMeasuring ? kReadingsBeforeFault : 0);
+    } else {
+        EXPECT_EQ(readings > 0, isMeasuring);
+    }
+    EXPECT_TRUE(AreTrueByIndex(sheet.scanner.Sheet(), readings));
+
+    host.instrument.ClearFault();
+    if (kind.fault == Fault::CutLink) {
+        ASSERT_EQ(ZR5_ExitMeasurement(Number(0), nullptr), ZR5_OK);
+        ASSERT_EQ(ZR5_Disconnect(), ZR5_OK);
+        ASSERT_TRUE(host.Connect());
+    } else {
+        ZR5_NetworkSetting setting;  // an exchange, by whose end the library has heard that the fault is gone
+        ASSERT_EQ(ZR5_GetNetworkSetting(&setting), ZR5_OK);
+        ASSERT_TRUE(host.Exit());
+    }
+    ExpectNextSheetToSucceed(host);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fault, StruckSheet,
+    testing::Combine(testing::Values(FaultKind{"Jam", Fault::Jam, SDK_WAIT_ERROR_PAPERJAM},
+                                     FaultKind{"Cover", Fault::CoverOpen, SDK_WAIT_ERROR_COVEROPEN},
+                                     FaultKind{"Fatal", Fault::Fatal, SDK_WAIT_ERROR_FATAL},
+                                     FaultKind{"StopKey", Fault::StopKey, SDK_WAIT_CANCEL_COMPLETION},
+                                     FaultKind{"Sensor", Fault::SensorError, SDK_WAIT_ERROR_SENSOR},
+                                     FaultKind{"HostStop", std::nullopt, SDK_WAIT_CANCEL_COMPLETION},
+                                     FaultKind{"CutLink", Fault::CutLink, SDK_WAIT_ERROR_COMMUNICATION}),
+                     testing::Values(Moment{"Feed", Phase::Feed, SDK_RUN_FEED},
+                                     Moment{"Capture", Phase::Capture, SDK_RUN_CAPTURE},
+                                     Moment{"Recognition", Phase::Recognition, SDK_RUN_PATCHRECOG},
+                                     Moment{"Measurement", Phase::Measurement, SDK_NOTYFY_PATCHCOUNT})),
+    [](const auto& test) { return std::string(std::get<0>(test.param).name) + "In" + std::get<1>(test.param).name; });
+
+TEST(Fault, AnOverLongSheetIsNamedAsSuch) {
+    Host host;
+    ASSERT_TRUE(host.Connect());
+    for (const Phase phase : {Phase::Feed, Phase::Capture}) {
+        host.instrument.Plan({Fault::OverLongSheet, phase});
+        ASSERT_EQ(RunUntilItEnds(host, Slipping(SmallChart())), SDK_WAIT_ERROR_CHARTTOOLONG);
+        EXPECT_EQ(ZR5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_E_CHARTPAPER_TOO_LONG);
+        ASSERT_TRUE(host.Exit());
+    }
+    ExpectNextSheetToSucceed(host);
+}
+
+TEST(Fault, ABlankSheetAndARefusedLineEndInTheirSteps) {
+    Host host;
+    ASSERT_TRUE(host.Connect());
+    ASSERT_EQ(RunUntilItEnds(host, Slipping({.size = sim::kA6})), SDK_WAIT_ERROR_PREMEASURE);
+    EXPECT_NE(ZR5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_OK);
+    ASSERT_TRUE(host.Exit());
+
+    host.instrument.Plan(sim::ReplyFault{.command = 0x0106, .result = sim::kBadRange, .after = 1});
+    ASSERT_EQ(RunUntilItEnds(host, Slipping(SmallChart())), SDK_WAIT_ERROR_MEASURE);
+    EXPECT_EQ(CurrentStatus().measuredCounts, 9);
+}
+
+TEST(Fault, ASheetThatAnotherApplicationTakesOverLeavesNothingBehind) {
+    Host host;
+    host.instrument.Plan({Fault::NoAuthority, Phase::Measurement, kReadingsBeforeFault});
+    ASSERT_TRUE(host.Connect() && host.Feed(Slipping(SmallChart())) && host.PreMeasure());
+    ASSERT_EQ(ZR5_StartMeasurement2(Number(ZR5_SAMPLES_1), Number(0)), ZR5_OK);
+    ASSERT_TRUE(host.Await(SDK_WAIT_NO_AUTHORITY));
+
+    host.instrument.ClearFault();
+    ASSERT_TRUE(host.Await(SDK_WAIT_AUTHORITY));
+    ExpectNextSheetToSucceed(host);
+}
+
+// The keep-alive is off then. This takes the 30 s for which the library waits for the unit.
+TEST(Fault, AUnitThatFallsSilentDuringTheCaptureIsGivenUp) {
+    Host host;
+    host.instrument.Plan({Fault::Silence, Phase::Capture});
+    ASSERT_TRUE(host.Connect());
+    EXPECT_EQ(RunUntilItEnds(host, Slipping(SmallChart())), SDK_WAIT_ERROR_COMMUNICATION);
+}
+
+TEST(Fault, AJamBetweenSheetsIsReportedUntilTheLinkIsLost) {
+    Host host;
+    host.instrument.Strike(Fault::Jam);
+    ASSERT_EQ(ZR5_Connect(&host.Device(), "TEST HOST"), ZR5_OK);
+    ASSERT_TRUE(host.Await(SDK_WAIT_ERROR_PAPERJAM) && host.Await(SDK_WAIT_ERROR_PAPERJAM));
+
+    host.instrument.Strike(Fault::CutLink);
+    ZR5_NetworkSetting setting;
+    ASSERT_EQ(ZR5_GetNetworkSetting(&setting), ZR5_ERROR_COMMUNICATION);
+    ASSERT_EQ(ZR5_ExitMeasurement(Number(0), nullptr), ZR5_OK);
+    ASSERT_TRUE(host.Await(SDK_WAIT_ERROR_COMMUNICATION));
+
+    const ZR5_DisplayImage result{};
+    EXPECT_EQ(ZR5_ExitMeasurement(Number(1), &result), ZR5_ERROR_COMMUNICATION);
+    EXPECT_EQ(ZR5_Disconnect(), ZR5_OK);
+}
+
+TEST(Fault, AStopWhileNoSheetIsInAndAHandlerThatThrowsDoNoHarm) {
+    Host host;
+    host.onEvent = [](const Event& event) {
+        if (event.status == SDK_RUN_FEED) throw std::runtime_error("the host's own trouble");
+    };
+    const uint8_t nextFeed = 0;
+    ASSERT_TRUE(host.Connect());
+    ASSERT_EQ(ZR5_StopMeasurement(&nextFeed), ZR5_OK);
+    ASSERT_TRUE(host.Await(SDK_WAIT_CANCEL_COMPLETION));
+    EXPECT_TRUE(Gives(ZR5_StopMeasurement(&nextFeed), ZR5_ERROR_WRONG_STATUS, 8066));
+    ASSERT_TRUE(host.Exit());
+    EXPECT_TRUE(host.Feed(Slipping(SmallChart())));
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include "host.h"
+
+#include <array>
+#include <set>
+
+#include "support/eventually.h"
+
+using testing::AssertionFailure;
+using testing::AssertionResult;
+using testing::AssertionSuccess;
+
+namespace {
+
+/// Enough for a recognition under a sanitizer on a busy machine.
+constexpr std::chrono::minutes kPatience{4};
+
+using Position = std::array<uint32_t, 3>;
+
+Host* gHost = nullptr;
+
+bool EndsSheet(uint32_t status) { return status >= SDK_WAIT_MEASURE_COMPLETION && status != SDK_NOTYFY_PATCHCOUNT; }
+
+AssertionResult IsTrueReading(const sim::PrintedSheet& sheet, const sim::Reading& reading, const Position& position) {
+    const auto patch = std::ranges::find(sheet.Patches(), position, [](const sim::Patch& printed) {
+        return Position{uint32_t(printed.area), uint32_t(printed.row), uint32_t(printed.col)};
+    });
+    if (patch == sheet.Patches().end()) return AssertionFailure() << "no patch " << testing::PrintToString(position);
+    const double error = cv::norm(reading, sim::ReadingOf(patch->ink), cv::NORM_INF);
+    if (error < 1e-5) return AssertionSuccess();
+    return AssertionFailure() << "patch " << testing::PrintToString(position) << " is off by " << error;
+}
+
+AssertionResult GetReading(const std::array<int32_t, 3>& wanted, sim::Reading& reading, Position& position) {
+    ZR5_SetOption(Number(ZR5_OPTION_OUTPUT), Number(ZR5_OUTPUT_RECORD));
+    if (ZR5_GetData(position.data(), reading.data(), Number(reading.size()), wanted.data()) == ZR5_OK)
+        return AssertionSuccess();
+    return AssertionFailure() << "error " << ZR5_GetLastError() << " for " << testing::PrintToString(wanted);
+}
+
+}  // namespace
+
+Host::Host(Link link, sim::InstrumentOptions options) : instrument(std::move(options)) {
+    gHost = this;
+    device_.kind = link == Link::Serial ? ZR5_DEVICE_USB : ZR5_DEVICE_NETWORK;
+    const std::string address = link == Link::Serial ? instrument.ServeTerminal() : instrument.ServeTcp();
+    address.copy(device_.address, sizeof device_.address - 1);
+    ZR5_RegisterDeviceEventHandler(Handle);
+}
+
+Host::~Host() {
+    instrument.Strike(sim::Fault::CutLink);
+    EXPECT_TRUE(Eventually([] {
+        ZR5_ExitMeasurement(Number(0), nullptr);
+        return ZR5_Disconnect() != ZR5_ERROR_WRONG_STATUS;
+    }));
+    ZR5_RegisterDeviceEventHandler(nullptr);
+    ZR5_RegisterDisplayImage(nullptr, nullptr, nullptr);
+    for (uint32_t option = 0; option <= ZR5_OPTION_OUTPUT; ++option) ZR5_SetOption(&option, Number(0));
+}
+
+void Host::Handle(uint32_t status, uint32_t jobID, uint32_t pageNo, uint32_t measuredCounts) {
+    const Event event = {status, jobID, pageNo, measuredCounts};
+    if (gHost->onEvent) gHost->onEvent(event);
+    const std::scoped_lock lock(gHost->mutex_);
+    gHost->events_.push_back(event);
+    gHost->arrived_.notify_all();
+}
+
+std::optional<uint32_t> Host::NextEvent() {
+    std::unique_lock lock(mutex_);
+    if (!arrived_.wait_for(lock, kPatience, [this] { return awaited_ < events_.size(); })) return std::nullopt;
+    return events_[awaited_++].status;
+}
+
+AssertionResult Host::Await(uint32_t status) {
+    while (const std::optional<uint32_t> event = NextEvent()) {
+        if (*event == status) return AssertionSuccess();
+        if (EndsSheet(*event))
+            return AssertionFailure() << "event " << *event << " before " << status << ", pre-measurement error "
+                                      << ZR5_GetPremeasurementError(nullptr, nullptr);
+    }
+    return AssertionFailure() << "no event " << status << " in status " << CurrentStatus().sdkStatus;
+}
+
+uint32_t Host::AwaitTurn() {
+    while (const std::optional<uint32_t> event = NextEvent()) {
+        if (EndsSheet(*event) || *event == SDK_WAIT_FEED_COMPLETION || *event == SDK_WAIT_CAPTURE_COMPLETION ||
+            *event == SDK_WAIT_PATCHRECOG_COMPLETION)
+            return *event;
+    }
+    return SDK_WAIT_NO_AUTHORITY;
+}
+
+std::vector<Event> Host::Events() const {
+    const std::scoped_lock lock(mutex_);
+    return events_;
+}
+
+AssertionResult Host::AwaitAfter(uint32_t callResult, uint32_t status) {
+    if (callResult != ZR5_OK) return AssertionFailure() << "refused: " << callResult << ", " << ZR5_GetLastError();
+    return Await(status);
+}
+
+AssertionResult Host::Connect() { return AwaitAfter(ZR5_Connect(&device_, "TEST HOST"), SDK_WAIT_AUTHORITY); }
+
+AssertionResult Host::Feed(const sim::FedSheet& sheet) {
+    instrument.InsertSheet(sheet);
+    return Await(SDK_WAIT_FEED_COMPLETION);
+}
+
+AssertionResult Host::PreMeasure() {
+    return AwaitAfter(ZR5_StartPreMeasurement(Number(ZR5_PREMEASURE_AUTO), nullptr, nullptr),
+                      SDK_WAIT_PATCHRECOG_COMPLETION);
+}
+
+AssertionResult Host::Capture() { return AwaitAfter(ZR5_StartCapture(), SDK_WAIT_CAPTURE_COMPLETION); }
+
+AssertionResult Host::Measure(uint32_t type, uint32_t mode, uint32_t notice) {
+    return AwaitAfter(ZR5_StartMeasurement(&type, &mode, &notice), SDK_WAIT_MEASURE_COMPLETION);
+}
+
+AssertionResult Host::Exit() { return AwaitAfter(ZR5_ExitMeasurement(Number(0), nullptr), SDK_WAIT_AUTHORITY); }
+
+AssertionResult Host::RunSheet(const sim::FedSheet& sheet) {
+    if (AssertionResult fed = Feed(sheet); !fed) return fed;
+    if (AssertionResult recognised = PreMeasure(); !recognised) return recognised;
+    return Measure();
+}
+
+AssertionResult Gives(uint32_t result, uint32_t group, uint32_t code) {
+    if (result == group && ZR5_GetLastError() == code) return AssertionSuccess();
+    return AssertionFailure() << "gave " << result << " for " << ZR5_GetLastError();
+}
+
+ZR5_Status CurrentStatus() {
+    ZR5_Status status{};
+    ZR5_GetStatus(&status);
+    return status;
+}
+
+sim::SheetDesign SmallChart(uint32_t seed) {
+    const sim::AreaDesign area = {.origin = {22, 45}, .rows = 5, .cols = 9, .patchSize = {6.5, 6.5}};
+    return {.size = sim::kA6, .areas = {area}, .seed = seed};
+}
+
+sim::FedSheet Slipping(const sim::SheetDesign& design, int quarterTurns) {
+    return {.scanner = sim::Scanner(design, {.skew = 1.2, .quarterTurns = quarterTurns}),
+            .slipAtStart = {.shift = {-0.3, -0.5}},
+            .slipAtEnd = {.shift = {2, 4.5}, .turn = 0.2}};
+}
+
+AssertionResult AreTrueByIndex(const sim::PrintedSheet& sheet, size_t count) {
+    std::set<Position> named;
+    for (size_t index = 0; index < count; ++index) {
+        sim::Reading reading{};
+        Position position{};
+        if (AssertionResult got = GetReading({int32_t(index), -1, -1}, reading, position); !got) return got;
+        if (AssertionResult isTrue = IsTrueReading(sheet, reading, position); !isTrue) return isTrue << " by index";
+        if (!named.insert(position).second) return AssertionFailure() << "reading " << index << " repeats a patch";
+    }
+    return AssertionSuccess();
+}
+
+AssertionResult AreTrueReadings(const sim::PrintedSheet& sheet) {
+    for (const sim::Patch& patch : sheet.Patches()) {
+        sim::Reading reading{};
+        Position position{};
+        if (AssertionResult got = GetReading({patch.area, patch.row, patch.col}, reading, position); !got) return got;
+        position = {uint32_t(patch.area), uint32_t(patch.row), uint32_t(patch.col)};
+        if (AssertionResult isTrue = IsTrueReading(sheet, reading, position); !isTrue) return isTrue;
+    }
+    return AreTrueByIndex(sheet, sheet.Patches().size());
+}

@@ -1,0 +1,265 @@
+// Whole jobs on sheets that are fed askew and slip: every reading must be the true one of its patch.
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <opencv2/imgcodecs.hpp>
+
+#include "host.h"
+#include "support/hostchart.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+/// Defined in the opposite order to that in which the detection lists the areas, which is by size.
+sim::SheetDesign TwoAreas() {
+    return {.size = sim::kA6,
+            .areas = {{.origin = {20, 22}, .rows = 3, .cols = 6}, {.origin = {14, 58}, .rows = 4, .cols = 9}}};
+}
+
+ZR5_ClipRect Around(const cv::Rect2d& millimetres) {
+    const auto point = [](double x, double y) { return ZR5_Point{uint32_t(100 * x), uint32_t(100 * y)}; };
+    const auto [left, top] = millimetres.tl() - cv::Point2d(3, 3);
+    const auto [right, bottom] = millimetres.br() + cv::Point2d(3, 3);
+    return {point(left, top), point(right, top), point(left, bottom), point(right, bottom)};
+}
+
+TEST(Job, TellsOfEachStepAndReadsEveryPatchOfASlippingSheet) {
+    Host host;
+    const sim::FedSheet sheet = Slipping(SmallChart());
+    ASSERT_TRUE(host.Connect());
+    ASSERT_TRUE(host.Feed(sheet));
+    ASSERT_TRUE(host.PreMeasure());
+
+    uint32_t hasBarcode = 1;
+    ZR5_BarcodeData barcode{};
+    ZR5_ChartLayout layout{};
+    ASSERT_EQ(ZR5_GetPatchRecogResult(&hasBarcode, &barcode, &layout, nullptr), ZR5_OK);
+    EXPECT_EQ(hasBarcode, 0);
+    EXPECT_THAT(layout.areaLayout[0], testing::FieldsAre(5, 9, 45));
+    std::vector<ZR5_PatchMeasurePoint> points(45);
+    EXPECT_TRUE(Gives(ZR5_GetMeasurePoint(points.data(), Number(44)), ZR5_ERROR_BUFFER_TOO_SMALL, 2055));
+    ASSERT_EQ(ZR5_GetMeasurePoint(points.data(), Number(45)), ZR5_OK);
+    EXPECT_NEAR(points.back().x, 2200 + 8.5 * 650, 50);
+    EXPECT_NEAR(points.back().y, 4500 + 4.5 * 650, 50);
+
+    ASSERT_TRUE(host.Measure(ZR5_MEASURE_RECOGNISED, ZR5_SAMPLES_1, 20));
+    std::vector<uint32_t> statuses;
+    std::vector<uint32_t> noticedTwenties;
+    for (const Event& event : host.Events()) {
+        statuses.push_back(event.status);
+        if (event.status == SDK_NOTYFY_PATCHCOUNT) noticedTwenties.push_back(event.measuredCounts / 20);
+    }
+    EXPECT_THAT(statuses, ElementsAre(1, 2, 3, 4, 5, 6, 7, 8, 11, 11, 9));
+    EXPECT_THAT(noticedTwenties, ElementsAre(1, 2));
+    EXPECT_THAT(host.Events().back(), testing::FieldsAre(9, 0, 1, 45));
+    EXPECT_TRUE(AreTrueReadings(sheet.scanner.Sheet()));
+
+    ASSERT_TRUE(host.Exit());
+    EXPECT_FALSE(AreTrueByIndex(sheet.scanner.Sheet(), 1));
+    EXPECT_EQ(ZR5_Disconnect(), ZR5_OK);
+}
+
+// Which shows that the slip of these tests matters.
+TEST(Job, MissesThePatchesOfThatSheetWithoutTheCorrection) {
+    Host host;
+    const sim::FedSheet sheet = Slipping(SmallChart());
+    ASSERT_TRUE(host.Connect() && host.Feed(sheet) && host.PreMeasure());
+    ASSERT_TRUE(host.Measure(ZR5_MEASURE_RECOGNISED, ZR5_SAMPLES_1 | ZR5_MODE_NO_CORRECTION));
+    EXPECT_EQ(CurrentStatus().measuredCounts, 45);
+    EXPECT_FALSE(AreTrueReadings(sheet.scanner.Sheet()));
+}
+
+TEST(Job, RunsOverTheSerialPort) {
+    Host host(Host::Link::Serial);
+    const sim::FedSheet sheet = Slipping(SmallChart());
+    ASSERT_TRUE(host.Connect());
+    ASSERT_TRUE(host.RunSheet(sheet));
+    EXPECT_TRUE(AreTrueReadings(sheet.scanner.Sheet()));
+}
+
+TEST(Job, AveragesSeveralSamplesOfEachPatch) {
+    Host host;
+    const sim::FedSheet sheet =
+        Slipping({.size = sim::kA6, .areas = {{.origin = {20, 40}, .rows = 3, .cols = 4, .patchSize = {14, 14}}}});
+    ASSERT_TRUE(host.Connect() && host.Feed(sheet) && host.PreMeasure());
+    ASSERT_TRUE(host.Measure(ZR5_MEASURE_RECOGNISED, ZR5_SAMPLES_2X2));
+    EXPECT_EQ(host.instrument.MeasuredPoints().size(), 4 * 12);
+    EXPECT_TRUE(AreTrueReadings(sheet.scanner.Sheet()));
+}
+
+struct ModeCase {
+    const char* name;
+    uint32_t mode;
+    sim::SheetDesign design;
+    bool isDefined = true;
+};
+
+void PrintTo(const ModeCase& mode, std::ostream* stream) { *stream << mode.name; }
+
+class CapturedSheet : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(CapturedSheet, IsRecognisedAndRead) {
+    const ModeCase& mode = GetParam();
+    Host host;
+    const sim::FedSheet sheet = Slipping(mode.design);
+    ASSERT_TRUE(host.Connect() && host.Feed(sheet) && host.Capture());
+    {
+        // The library must have its own copies by the time it returns.
+        const auto definition = std::make_unique<ZR5_ChartCoordinate>(DefinitionOf(mode.design));
+        const HostColours colours(sheet.scanner.Sheet());
+        ASSERT_EQ(ZR5_StartPatchRecognition(&mode.mode, mode.isDefined ? definition.get() : nullptr,
+                                            mode.isDefined ? &colours.record : nullptr, Number(5), Number(9)),
+                  ZR5_OK);
+    }
+    ASSERT_TRUE(host.Await(SDK_WAIT_PATCHRECOG_COMPLETION));
+    uint32_t reliability = 1;
+    ZR5_ChartLayout layout{};
+    ASSERT_EQ(ZR5_GetPatchRecognitionResult2(&reliability, &layout, nullptr), ZR5_OK);
+    EXPECT_EQ(reliability, 0);
+    EXPECT_EQ(layout.allPatchCount, sheet.scanner.Sheet().Patches().size());
+
+    ASSERT_EQ(ZR5_StartMeasurement2(Number(ZR5_SAMPLES_1), Number(0)), ZR5_OK);
+    ASSERT_TRUE(host.Await(SDK_WAIT_MEASURE_COMPLETION));
+    EXPECT_TRUE(AreTrueReadings(sheet.scanner.Sheet()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Job, CapturedSheet,
+                         testing::Values(ModeCase{"Auto", RECOG_AUTO, SmallChart(), false},
+                                         ModeCase{"AutoWithDefinition", RECOG_AUTO, TwoAreas()},
+                                         ModeCase{"Definition", RECOG_DEFINITION, TwoAreas()},
+                                         ModeCase{"Coordinate", RECOG_COORDINATE, TwoAreas()},
+                                         ModeCase{"Matrix", RECOG_MATRIX, SmallChart(), false},
+                                         ModeCase{"Combine", RECOG_COMBINE, TwoAreas()}),
+                         testing::PrintToStringParamName());
+
+TEST(Job, NamesThePatchesOfATurnedSheetAsTheyAreDefinedAfterASecondRecognition) {
+    Host host;
+    const sim::FedSheet turned = Slipping(SmallChart(), 2);
+    const ZR5_ChartCoordinate definition = DefinitionOf(SmallChart());
+    const HostColours colours(turned.scanner.Sheet());
+    ASSERT_TRUE(host.Connect() && host.Feed(turned) && host.PreMeasure());
+    ASSERT_EQ(ZR5_StartPatchRecognition(Number(RECOG_COMBINE), &definition, &colours.record, nullptr, nullptr), ZR5_OK);
+    EXPECT_TRUE(Gives(ZR5_StartMeasurement2(Number(1), Number(0)), ZR5_ERROR_WRONG_STATUS, 8018));
+    ASSERT_TRUE(host.Await(SDK_RUN_PATCHRECOG) && host.Await(SDK_WAIT_PATCHRECOG_COMPLETION) && host.Measure());
+    EXPECT_TRUE(AreTrueByIndex(turned.scanner.Sheet(), 45));
+
+    // The turn is not applied to the next sheet.
+    const sim::FedSheet upright = Slipping(SmallChart(2));
+    ASSERT_TRUE(host.Exit() && host.RunSheet(upright));
+    EXPECT_TRUE(AreTrueReadings(upright.scanner.Sheet()));
+}
+
+TEST(Job, ReadsAMatchedChartByItsDefinition) {
+    Host host;
+    const sim::FedSheet sheet = Slipping(TwoAreas());
+    ASSERT_TRUE(host.Connect() && host.Feed(sheet) && host.PreMeasure());
+    EXPECT_TRUE(
+        Gives(ZR5_StartMeasurement(Number(ZR5_MEASURE_MATCHED), Number(1), Number(0)), ZR5_ERROR_NOT_MATCHED, 2097));
+
+    const ZR5_ChartCoordinate definition = DefinitionOf(TwoAreas());
+    ZR5_ChartCoordinate matched{};
+    std::vector<ZR5_PatchMeasurePoint> points(definition.allPatchCount);
+    ASSERT_EQ(ZR5_MatchingChart(&definition, points.data(), Number(points.size()), &matched), ZR5_OK);
+    EXPECT_EQ(matched.allPatchCount, definition.allPatchCount);
+    ASSERT_TRUE(host.Measure(ZR5_MEASURE_MATCHED));
+    EXPECT_TRUE(AreTrueReadings(sheet.scanner.Sheet()));
+}
+
+TEST(Job, ReadsOnlyTheClippedChart) {
+    Host host;
+    const sim::FedSheet sheet = Slipping(TwoAreas());
+    ASSERT_TRUE(host.Connect() && host.Feed(sheet) && host.PreMeasure());
+    const ZR5_ClipRects firstArea = {1, {Around(TwoAreas().areas[0].Outline())}};
+    ASSERT_EQ(ZR5_ClippingChart(&firstArea), ZR5_OK);
+
+    // What comes back, with its picture and its regions, is a definition to match.
+    uint32_t hasBarcode = 0;
+    ZR5_BarcodeData barcode{};
+    std::vector<uint8_t> picture(size_t{1300} * 1800);
+    ZR5_ChartCoordinate clipped{};
+    clipped.chartImage.pImage = picture.data();
+    ASSERT_EQ(ZR5_GetPatchRecogResult(&hasBarcode, &barcode, nullptr, &clipped), ZR5_OK);
+    ASSERT_EQ(clipped.imageFlag, 1);
+    ASSERT_EQ(clipped.allPatchCount, 18);
+    ZR5_ChartCoordinate matched{};
+    std::vector<ZR5_PatchMeasurePoint> points(18);
+    ASSERT_EQ(ZR5_MatchingChart(&clipped, points.data(), Number(18), &matched), ZR5_OK) << ZR5_GetLastError();
+
+    ASSERT_TRUE(host.Measure(ZR5_MEASURE_MATCHED));
+    EXPECT_EQ(CurrentStatus().measuredCounts, 18);
+    EXPECT_TRUE(AreTrueByIndex(sheet.scanner.Sheet(), 18));
+}
+
+TEST(Job, DeliversThePrintedQrCodeAndThePictureOfThePaper) {
+    Host host;
+    ZR5_BarcodeData printed{};
+    std::memcpy(printed.deviceName, "ZR-5", 4);
+    std::strcpy(printed.formatCode, "010");
+    std::strcpy(printed.chartId, "PRESS-7");
+    printed.pageCount = printed.pageNo = printed.areaCount = 1;
+    printed.areas[0] = {5, 9, 45};
+    ASSERT_EQ(ZR5_CreateBarcodeImage("code.png", &printed, Number(1), Number(8)), ZR5_OK);
+    sim::SheetDesign design = SmallChart();
+    design.pictures = {{{20, 10}, cv::imread("code.png", cv::IMREAD_GRAYSCALE)}};
+    ASSERT_TRUE(host.Connect() && host.Feed(Slipping(design)) && host.Capture());
+
+    uint32_t state = BARCODE_NOTFOUND;
+    uint32_t size = 0;
+    ZR5_BarcodeData read{};
+    ASSERT_EQ(ZR5_GetCaptureResult(&state, &read, &size, nullptr), ZR5_OK);
+    EXPECT_EQ(state, BARCODE_FOUND);
+    EXPECT_EQ(std::memcmp(&read, &printed, sizeof read), 0);
+
+    std::vector<uint8_t> pixels(size);
+    ZR5_ImageData image = {0, 0, 0, 0, pixels.data()};
+    ASSERT_EQ(ZR5_GetCaptureResult(&state, &read, &size, &image), ZR5_OK);
+    EXPECT_NEAR(image.width, 105 * sim::kPixelsPerMm, 6);
+    EXPECT_NEAR(image.height, 148 * sim::kPixelsPerMm, 6);
+    EXPECT_EQ(image.width * image.height, size);
+}
+
+TEST(Job, TakesItsPagesFromTheFeederDrivenFromTheEventHandlerAlone) {
+    const std::vector sheets = {Slipping(SmallChart(1)), Slipping(SmallChart(2))};
+    Host host;
+    host.onEvent = [&](const Event& event) {
+        if (event.status == SDK_WAIT_AUTHORITY) {
+            EXPECT_TRUE(ZR5_Disconnect() == ZR5_ERROR_WRONG_STATUS);
+        } else if (event.status == SDK_WAIT_FEED_COMPLETION) {
+            EXPECT_EQ(ZR5_StartCapture(), ZR5_OK);
+            EXPECT_EQ(ZR5_StartCapture(), ZR5_ERROR_WRONG_STATUS);
+        } else if (event.status == SDK_WAIT_CAPTURE_COMPLETION) {
+            EXPECT_EQ(ZR5_StartPatchRecognition(Number(RECOG_AUTO), nullptr, nullptr, nullptr, nullptr), ZR5_OK);
+        } else if (event.status == SDK_WAIT_PATCHRECOG_COMPLETION) {
+            EXPECT_EQ(ZR5_StartMeasurement2(Number(ZR5_SAMPLES_1), Number(0)), ZR5_OK);
+        } else if (event.status == SDK_WAIT_MEASURE_COMPLETION) {
+            EXPECT_TRUE(AreTrueReadings(sheets.at(event.pageNo - 1).scanner.Sheet()));
+            EXPECT_EQ(ZR5_ExitMeasurement(Number(0), nullptr), ZR5_OK);
+        }
+    };
+    ASSERT_TRUE(host.Connect());
+    std::array<ZR5_DisplayImage, 2> pages{};
+    std::strcpy(pages[0].msg1, "FIRST");
+    std::strcpy(pages[1].msg1, "SECOND");
+    uint32_t jobID = 0;
+    ASSERT_EQ(ZR5_RegisterJob(&jobID, "PROFILE", Number(2), pages.data()), ZR5_OK);
+    ASSERT_TRUE(host.instrument.StartJob(jobID));
+    ASSERT_TRUE(host.Await(SDK_WAIT_AUTHORITY));
+    host.instrument.LoadFeeder(sheets);
+
+    for (const uint32_t page : {1, 2}) {
+        ASSERT_TRUE(host.Await(SDK_WAIT_MEASURE_COMPLETION)) << page;
+    }
+    std::vector<uint32_t> measuredPages;
+    for (const Event& event : host.Events()) {
+        if (event.status == SDK_RUN_MEASURE && event.jobID == jobID) measuredPages.push_back(event.pageNo);
+    }
+    EXPECT_THAT(measuredPages, ElementsAre(1, 2));
+    std::vector<std::string> shown;
+    for (const sim::Panel& panel : host.instrument.Memory().panels) shown.push_back(panel.line1);
+    shown.resize(5);
+    EXPECT_THAT(shown, ElementsAre("DEFAULT", "FIRST", "DEFAULT", "SECOND", "DEFAULT"));
+}
+
+}  // namespace
