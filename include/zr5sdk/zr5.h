@@ -13,7 +13,7 @@
 // One that "starts" a step returns at once; the events tell how the step goes on. The others only compute or copy.
 //
 // Threads. Any thread may call any function, and so may the event handler, except for ZR5_Disconnect. The process may
-// exit, or unload the library, at any time.
+// exit, or unload the library, at any time; that ends the connection, and no event comes once it has begun.
 #ifndef ZR5SDK_ZR5_H
 #define ZR5SDK_ZR5_H
 
@@ -117,9 +117,9 @@ ZR5_API uint32_t ZR5_GetCaptureResult(uint32_t* barcodeFound, ZR5_BarcodeData* b
 ///     RECOG_MATRIX      not read    not read               1 to ROW_MAX, 1 to COLUMN_MAX
 ///     RECOG_COMBINE     needed      `colors`               not read
 ///
-/// What is not needed may be null. Each area must lie within the sheet with the gap behind its last row and column. The
-/// definition's image has 8, 16 or 24 bits, and is no larger than a scan. A refusal for too many areas or patches also
-/// shows in ZR5_GetPremeasurementError, and holds for the rest of the sheet.
+/// What is not needed may be null. A matrix is an iSis chart, with its bar. Each area must lie within the sheet with
+/// the gap behind its last row and column. The definition's image has 8, 16 or 24 bits, and is no larger than a scan. A
+/// refusal for too many areas or patches also shows in ZR5_GetPremeasurementError, and holds for the rest of the sheet.
 ZR5_API uint32_t ZR5_StartPatchRecognition(const uint32_t* recogMode, const ZR5_ChartCoordinate* definition,
                                            const ZR5_PatchColors* colors, const uint32_t* rows,
                                            const uint32_t* columns);
@@ -170,8 +170,8 @@ ZR5_API uint32_t ZR5_StartMeasurement(const uint32_t* type, const uint32_t* mode
 ZR5_API uint32_t ZR5_StartMeasurement2(const uint32_t* mode, const uint32_t* notice);
 
 /// Asks to give up the sheet, and returns at once. Event 10 follows when the sheet is out; a capture or a recognition
-/// is finished first. With a `nextFeed` other than 0 the feeder's next sheet is drawn in without the operator's
-/// confirmation. Statuses 1 to 8.
+/// is finished first. With a `nextFeed` other than 0 the feeder's next sheet is asked for as after a finished one,
+/// with the panel image insertSheet; else with nextFromFeeder. Statuses 1 to 8.
 ZR5_API uint32_t ZR5_StopMeasurement(const uint8_t* nextFeed);
 
 /// Ends the sheet, discards its readings and lets the workflow go on to the next; the status becomes 1. With a

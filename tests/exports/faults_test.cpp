@@ -117,7 +117,9 @@ TEST(Fault, AnOverLongSheetIsNamedAsSuch) {
 TEST(Fault, ABlankSheetAndARefusedLineEndInTheirSteps) {
     Host host;
     ASSERT_TRUE(host.Connect());
-    ASSERT_EQ(RunUntilItEnds(host, Slipping({.size = sim::kA6})), SDK_WAIT_ERROR_PREMEASURE);
+    ASSERT_TRUE(host.Feed(Slipping({.size = sim::kA6})));
+    ASSERT_FALSE(host.PreMeasure());
+    EXPECT_EQ(CurrentStatus().sdkStatus, SDK_WAIT_ERROR_PREMEASURE);
     EXPECT_NE(ZR5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_OK);
     ASSERT_TRUE(host.Exit());
 

@@ -15,7 +15,13 @@ using testing::ElementsAre;
 /// Defined in the opposite order to that in which the detection lists the areas, which is by size.
 sim::SheetDesign TwoAreas() {
     return {.size = sim::kA6,
-            .areas = {{.origin = {20, 22}, .rows = 3, .cols = 6}, {.origin = {14, 58}, .rows = 4, .cols = 9}}};
+            .areas = {{.origin = {20, 18}, .rows = 3, .cols = 6}, {.origin = {14, 66}, .rows = 4, .cols = 9}}};
+}
+
+/// The kind of chart that is recognised as a matrix.
+sim::SheetDesign IsisChart() {
+    return {.size = {170, 190},
+            .areas = {{.origin = {38, 52}, .rows = 5, .cols = 9, .patchSize = {10, 8}, .isisBar = sim::IsisBar::Top}}};
 }
 
 ZR5_ClipRect Around(const cv::Rect2d& millimetres) {
@@ -130,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Job, CapturedSheet,
                                          ModeCase{"AutoWithDefinition", RECOG_AUTO, TwoAreas()},
                                          ModeCase{"Definition", RECOG_DEFINITION, TwoAreas()},
                                          ModeCase{"Coordinate", RECOG_COORDINATE, TwoAreas()},
-                                         ModeCase{"Matrix", RECOG_MATRIX, SmallChart(), false},
+                                         ModeCase{"Matrix", RECOG_MATRIX, IsisChart(), false},
                                          ModeCase{"Combine", RECOG_COMBINE, TwoAreas()}),
                          testing::PrintToStringParamName());
 
