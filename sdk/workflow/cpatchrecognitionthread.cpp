@@ -23,6 +23,9 @@ void CPatchRecognitionThread::thread() {
     m_statusBlock.SetPreMeasureStatus(FinalStatus(result), Report::Final);
     SDKLOG_printf("%s\n", "CPatchRecognitionThread::deleteChartCoordinate");
     m_definition.reset();
+    SDKLOG_printf("%s\n", "CPatchRecognitionThread::deletePatchColors");
+    m_colors.reset();
+    m_colorEntries.clear();
     SDKLOG_printf("%s end\n", m_name);
 }
 
