@@ -139,7 +139,8 @@ ZR5_API uint32_t ZR5_GetPatchRecognitionResult2(uint32_t* reliability, ZR5_Chart
 /// Relates the recognised chart to a `definition`, which is copied, for a measurement of ZR5_MEASURE_MATCHED. `points`
 /// has room for `length` entries and receives the defined patches; `matched` receives the chart as it lies on the
 /// sheet. A definition with an image and regions is aligned with the scan, which blocks like a recognition; then
-/// `matched` is filled like the coordinate of ZR5_GetPatchRecogResult. Status 7.
+/// `matched` is filled like the coordinate of ZR5_GetPatchRecogResult. Readings go by the areas of `matched`, whose
+/// order need not be the definition's. Status 7.
 ///
 /// The ZR5_ERROR_MATCH_ results, ZR5_ERROR_BUFFER_TOO_SMALL, ZR5_ERROR_OUT_OF_MEMORY.
 ZR5_API uint32_t ZR5_MatchingChart(const ZR5_ChartCoordinate* definition, ZR5_PatchMeasurePoint* points,

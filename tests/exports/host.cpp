@@ -161,13 +161,14 @@ AssertionResult AreTrueByIndex(const sim::PrintedSheet& sheet, size_t count) {
     return AssertionSuccess();
 }
 
-AssertionResult AreTrueReadings(const sim::PrintedSheet& sheet) {
-    for (const sim::Patch& patch : sheet.Patches()) {
+AssertionResult AreTrueReadings(const sim::PrintedSheet& sheet, size_t count) {
+    count = std::min(count, sheet.Patches().size());
+    for (const sim::Patch& patch : std::span(sheet.Patches()).first(count)) {
         sim::Reading reading{};
         Position position{};
         if (AssertionResult got = GetReading({patch.area, patch.row, patch.col}, reading, position); !got) return got;
         position = {uint32_t(patch.area), uint32_t(patch.row), uint32_t(patch.col)};
         if (AssertionResult isTrue = IsTrueReading(sheet, reading, position); !isTrue) return isTrue;
     }
-    return AreTrueByIndex(sheet, sheet.Patches().size());
+    return AreTrueByIndex(sheet, count);
 }

@@ -90,5 +90,5 @@ sim::FedSheet Slipping(const sim::SheetDesign& design, int quarterTurns = 0);
 /// Whether the first `count` readings are each the true one of the patch that they name, and no patch is named twice.
 testing::AssertionResult AreTrueByIndex(const sim::PrintedSheet& sheet, size_t count);
 
-/// That for all patches; and each one also gives its own reading when it is asked for by position.
-testing::AssertionResult AreTrueReadings(const sim::PrintedSheet& sheet);
+/// That for all patches, or the first `count`; and each also gives its own reading when it is asked for by position.
+testing::AssertionResult AreTrueReadings(const sim::PrintedSheet& sheet, size_t count = SIZE_MAX);

@@ -164,13 +164,17 @@ TEST(Job, ReadsAMatchedChartByItsDefinition) {
     EXPECT_TRUE(
         Gives(ZR5_StartMeasurement(Number(ZR5_MEASURE_MATCHED), Number(1), Number(0)), ZR5_ERROR_NOT_MATCHED, 2097));
 
-    const ZR5_ChartCoordinate definition = DefinitionOf(TwoAreas());
+    // The area that was recognised second is the only one defined.
+    ZR5_ChartCoordinate definition = DefinitionOf(TwoAreas());
+    definition.allAreaCount = 1;
+    definition.allPatchCount = 18;
     ZR5_ChartCoordinate matched{};
-    std::vector<ZR5_PatchMeasurePoint> points(definition.allPatchCount);
-    ASSERT_EQ(ZR5_MatchingChart(&definition, points.data(), Number(points.size()), &matched), ZR5_OK);
-    EXPECT_EQ(matched.allPatchCount, definition.allPatchCount);
+    std::vector<ZR5_PatchMeasurePoint> points(18);
+    ASSERT_EQ(ZR5_MatchingChart(&definition, points.data(), Number(18), &matched), ZR5_ERROR_MATCH_AREA_COUNT);
+    EXPECT_EQ(matched.allPatchCount, 18);
     ASSERT_TRUE(host.Measure(ZR5_MEASURE_MATCHED));
-    EXPECT_TRUE(AreTrueReadings(sheet.scanner.Sheet()));
+    EXPECT_EQ(CurrentStatus().measuredCounts, 18);
+    EXPECT_TRUE(AreTrueReadings(sheet.scanner.Sheet(), 18));
 }
 
 TEST(Job, ReadsOnlyTheClippedChart) {
@@ -195,7 +199,7 @@ TEST(Job, ReadsOnlyTheClippedChart) {
 
     ASSERT_TRUE(host.Measure(ZR5_MEASURE_MATCHED));
     EXPECT_EQ(CurrentStatus().measuredCounts, 18);
-    EXPECT_TRUE(AreTrueByIndex(sheet.scanner.Sheet(), 18));
+    EXPECT_TRUE(AreTrueReadings(sheet.scanner.Sheet(), 18));
 }
 
 TEST(Job, DeliversThePrintedQrCodeAndThePictureOfThePaper) {
