@@ -12,6 +12,9 @@ enum {
     JIG_MEMORY_DATA_SIZE = 8172,   ///< The most that one memory access moves.
 };
 
+/// The reference tiles in the base unit.
+enum { JIG_TILE_COUNT = 7 };
+
 // ---- The base unit --------------------------------------------------------------------------------------------------
 
 /// What the base unit says about itself.
@@ -191,6 +194,30 @@ typedef struct JIG_SensorUniqueValue {
     uint32_t integrationBase;  ///< The length of one integration step, in tenths.
 } JIG_SensorUniqueValue;
 
+// ---- Sheets ---------------------------------------------------------------------------------------------------------
+
+/// A scan in which to find the patches.
+typedef struct JIG_PreMeasurementInput {
+    const uint8_t* pImage;   ///< 8-bit lines without padding.
+    uint32_t width;          ///< Pixels.
+    uint32_t height;         ///< Lines.
+    int32_t type;            ///< A ZR5_PremeasureType.
+    uint8_t resolutionMode;  ///< One of the ZR5_SAMPLES_ modes.
+} JIG_PreMeasurementInput;
+
+typedef struct JIG_PreMeasurementResult {
+    ZR5_ChartLayout layout;
+    ZR5_ChartCoordinate coordinate;
+    ZR5_BarcodeData barcode;
+    uint32_t barcodeFound;  ///< 1 when `barcode` was written, else 0.
+} JIG_PreMeasurementResult;
+
+/// The points to send the head to, in the order in which they were corrected.
+typedef struct JIG_PatchSequence {
+    const JIG_PatchPosition* begin;
+    const JIG_PatchPosition* end;  ///< Behind the last.
+} JIG_PatchSequence;
+
 // ---- The binary layout ----------------------------------------------------------------------------------------------
 
 ZR5_ASSERT_SIZE(JIG_Information, 32);
@@ -297,5 +324,19 @@ ZR5_ASSERT_OFFSET(JIG_SensorUniqueValue, values2, 12);
 ZR5_ASSERT_OFFSET(JIG_SensorUniqueValue, factoryCalibrationDate, 28);
 ZR5_ASSERT_OFFSET(JIG_SensorUniqueValue, values3, 32);
 ZR5_ASSERT_OFFSET(JIG_SensorUniqueValue, integrationBase, 36);
+
+ZR5_ASSERT_SIZE(JIG_PreMeasurementInput, 24);
+ZR5_ASSERT_OFFSET(JIG_PreMeasurementInput, width, 8);
+ZR5_ASSERT_OFFSET(JIG_PreMeasurementInput, height, 12);
+ZR5_ASSERT_OFFSET(JIG_PreMeasurementInput, type, 16);
+ZR5_ASSERT_OFFSET(JIG_PreMeasurementInput, resolutionMode, 20);
+
+ZR5_ASSERT_SIZE(JIG_PreMeasurementResult, 5232);
+ZR5_ASSERT_OFFSET(JIG_PreMeasurementResult, coordinate, 608);
+ZR5_ASSERT_OFFSET(JIG_PreMeasurementResult, barcode, 4056);
+ZR5_ASSERT_OFFSET(JIG_PreMeasurementResult, barcodeFound, 5228);
+
+ZR5_ASSERT_SIZE(JIG_PatchSequence, 16);
+ZR5_ASSERT_OFFSET(JIG_PatchSequence, end, 8);
 
 #endif
