@@ -12,10 +12,12 @@ namespace {
 
 using testing::ElementsAre;
 
-/// Defined in the opposite order to that in which the detection lists the areas, which is by size.
+/// Defined in the opposite order to that in which the detection lists the areas, which is by size. Each is more than
+/// a patch high: the detection takes a chart no higher than the largest patch for a set of isolated patches.
 sim::SheetDesign TwoAreas() {
     return {.size = sim::kA6,
-            .areas = {{.origin = {20, 18}, .rows = 3, .cols = 6}, {.origin = {14, 66}, .rows = 4, .cols = 9}}};
+            .areas = {{.origin = {20, 18}, .rows = 3, .cols = 6, .patchSize = {8, 12}},
+                      {.origin = {14, 66}, .rows = 4, .cols = 9}}};
 }
 
 /// The kind of chart that is recognised as a matrix.
