@@ -23,6 +23,15 @@ cv::Mat MakeNoise(const cv::Size& size, uint8_t level) {
     return noise;
 }
 
+/// `mask` laid over an image of `size` from the left-top corner; 0 where it does not reach.
+cv::Mat FitMask(const cv::Mat& mask, const cv::Size& size) {
+    if (mask.size() == size) return mask;
+    cv::Mat fitted = NewLargeImage(size, CV_8UC1).setTo(kBlack);
+    const cv::Rect overlap = cv::Rect({}, size) & cv::Rect({}, mask.size());
+    mask(overlap).copyTo(fitted(overlap));
+    return fitted;
+}
+
 }  // namespace
 
 bool IsRectInImage(const cv::Rect& rect, const cv::Mat& image) {
@@ -47,7 +56,7 @@ cv::Mat MakeQuadMask(std::span<const RectPatch> quads, const cv::Size& size) {
 
 cv::Mat FillOutsideMaskWithNoise(const cv::Mat& image, const cv::Mat& mask, uint8_t level) {
     cv::Mat filled = MakeNoise(image.size(), level);
-    image.copyTo(filled, mask);
+    image.copyTo(filled, FitMask(mask, image.size()));
     return filled;
 }
 

@@ -16,7 +16,7 @@ cv::Mat MakeRectMask(std::span<const Bounds> rects, const cv::Size& size);
 cv::Mat MakeQuadMask(std::span<const RectPatch> quads, const cv::Size& size);
 
 /// The image where the mask is set, and elsewhere noise around `level` that passes for bare paper. The noise is the
-/// same in every call. The mask has the image's size.
+/// same in every call. A mask of another size is laid from the image's left-top corner.
 cv::Mat FillOutsideMaskWithNoise(const cv::Mat& image, const cv::Mat& mask, uint8_t level);
 
 /// Frames each area, so that the recognition takes it for one chart.

@@ -41,10 +41,13 @@ bool TakeImage(const char* name, const uint8_t* buffer, uint32_t width, uint32_t
     return isTaken;
 }
 
-/// MakeEdgeImg keeps only edges as soft as those of a scan, and would find none in a drawn picture.
-void SoftenEdges(cv::Mat& grey) {
+/// MakeEdgeImg keeps only edges as soft as those of a scan, and would find none in a drawn picture. The picture itself
+/// stays as it is, because the densities of its patches are compared with the scan.
+cv::Mat MakeReferenceEdges(const cv::Mat& grey) {
     constexpr int kBlurSize = 3;
-    cv::blur(grey, grey, {kBlurSize, kBlurSize});
+    cv::Mat softened;
+    cv::blur(grey, softened, {kBlurSize, kBlurSize});
+    return MakeEdgeImg(softened);
 }
 
 /// Evens out each pixel that stands out from both of its neighbours in the row.
@@ -127,8 +130,7 @@ bool RefCisImageProcess::SetRefChartGrayImage(const uint8_t* buffer, uint32_t wi
         referenceData_.grayImage_ = grey.clone();
         if (cisImage_.empty()) return false;
         referenceData_.chartType_ = TemplateChartType::Grey;
-        SoftenEdges(referenceData_.grayImage_);
-        referenceData_.edgeImage_ = MakeEdgeImg(referenceData_.grayImage_);
+        referenceData_.edgeImage_ = MakeReferenceEdges(referenceData_.grayImage_);
         return true;
     });
 }
@@ -168,10 +170,7 @@ AlgoResult RefCisImageProcess::Align() {
     Log_timeCsv_(kExecution, "ModifyLineNoiseOfCis done");
     CalcCisPaperRect();
     Log_timeCsv_(kExecution, "CalcCisPaperRect done");
-    if (referenceData_.scaleFactor_ > 0) {
-        Log_assertionFailed_("false");
-        referenceData_.AdjustScale();
-    }
+    if (referenceData_.scaleFactor_ > 0) referenceData_.AdjustScale();
 
     const AlgoResult result = imageProcessor_.Exec(cisImage_, cisPaperRect_, referenceData_);
     Log_printf_("imageProcessor_.Exec -> %s\n", GetAlgoResultName(result));
@@ -186,7 +185,9 @@ AlgoResult RefCisImageProcess::Align() {
 bool RefCisImageProcess::ModifyLineNoiseOfCis() {
     if (cisImage_.empty()) return false;
     DecrementGrayScale(cisImage_);
-    cv::parallel_for_({0, cisImage_.rows}, [&](const cv::Range& share) {
+    // The first and the last line stay as they are, like the first and the last column.
+    const cv::Range inner(1, std::max(1, cisImage_.rows - 1));
+    cv::parallel_for_(inner, [&](const cv::Range& share) {
         for (int y = share.start; y < share.end; ++y) RemoveSpikes(cisImage_.ptr(y), cisImage_.cols);
     });
     return true;

@@ -59,4 +59,11 @@ TEST(MakeMaskedChartImage, KeepsTheAreasAndPutsPaperAroundThem) {
     EXPECT_FALSE(MakeMaskedChartImage({}, areas, 200));
 }
 
+TEST(FillOutsideMaskWithNoise, LaysAMaskOfAnotherSizeFromTheLeftTop) {
+    const cv::Mat image(40, 60, CV_8UC1, 30);
+    const cv::Mat filled = FillOutsideMaskWithNoise(image, cv::Mat(20, 100, CV_8UC1, 255), 200);
+    EXPECT_EQ(cv::countNonZero(filled.rowRange(0, 20) != 30), 0);
+    EXPECT_NEAR(cv::mean(filled.rowRange(20, 40))[0], 200, 1);
+}
+
 }  // namespace
