@@ -134,19 +134,21 @@ TEST_F(Alignment, ReportsAChangedPatchAndStillPlacesAll) {
     sim::AreaDesign changed = Chequers();
     changed.inks[40] = sim::kNoInk;
     const sim::Scanner scanner(Sheet({changed}), {.skew = 1});
-    gCisImage = scanner.Scan();
-    ASSERT_EQ(Align(Sheet({Chequers()}), Colour), AlgoResult::TM_DENSITY_MISMATCH);
-    EXPECT_EQ(flags_, ZR5_CONFIDENCE_W_TM_DENSITY_MISMATCH);
-    EXPECT_LT(WorstErrorMm(scanner), kToleranceMm);
+    for (const Picture picture : {Colour, DrawnGrey, ScannedGrey}) {
+        gCisImage = scanner.Scan();
+        ASSERT_EQ(Align(Sheet({Chequers()}), picture), AlgoResult::TM_DENSITY_MISMATCH) << kPictureNames[picture];
+        EXPECT_EQ(flags_, ZR5_CONFIDENCE_W_TM_DENSITY_MISMATCH);
+        EXPECT_LT(WorstErrorMm(scanner), kToleranceMm);
+    }
 }
 
 TEST_F(Alignment, ReportsAChartPrintedTooWideAndStillPlacesAll) {
     sim::AreaDesign wide = Matrix();
     wide.patchSize.width *= 1.04;
     const sim::Scanner scanner(Sheet({wide}));
-    for (const Picture picture : {Colour, DrawnGrey}) {
+    for (const Picture picture : {Colour, DrawnGrey, ScannedGrey}) {
         gCisImage = scanner.Scan();
-        ASSERT_EQ(Align(Sheet({Matrix()}), picture), AlgoResult::TM_SIZE_MISMATCH);
+        ASSERT_EQ(Align(Sheet({Matrix()}), picture), AlgoResult::TM_SIZE_MISMATCH) << kPictureNames[picture];
         EXPECT_EQ(flags_, ZR5_CONFIDENCE_W_TM_SIZE_MISMATCH);
         EXPECT_LT(WorstErrorMm(scanner), kToleranceMm);
     }
@@ -160,15 +162,25 @@ TEST_F(Alignment, AcceptsAVerySharpScan) {
     EXPECT_LT(WorstErrorMm(scanner), kToleranceMm);
 }
 
+// Another chart may fit as well in several places, which needs no flag; any other result must carry one.
 TEST_F(Alignment, NoticesAnotherChartEvenWhenBothArePale) {
     const sim::AreaDesign coarser = {
         .origin = {20, 30}, .rows = 9, .cols = 6, .patchSize = {11, 10}, .palette = sim::Palette::Pale};
     const sim::AreaDesign finer = {
         .origin = {15, 20}, .rows = 17, .cols = 12, .patchSize = {6, 6.5}, .palette = sim::Palette::Pale};
-    for (const auto& [other, picture] : {std::pair(coarser, Colour), {coarser, DrawnGrey}, {finer, ScannedGrey}}) {
+    const auto expectRefused = [&](const sim::AreaDesign& other, const sim::AreaDesign& expected, Picture picture) {
         gCisImage = sim::Scanner(Sheet({other})).Scan();
-        EXPECT_NE(Align(Sheet({Matrix(sim::Palette::Pale)}), picture), AlgoResult::SUCCESS) << kPictureNames[picture];
+        const AlgoResult result = Align(Sheet({expected}), picture);
+        EXPECT_NE(result, AlgoResult::SUCCESS) << kPictureNames[picture];
+        EXPECT_TRUE(result == AlgoResult::TEMPLATEMATCHING_PLURAL_FITTING_POS || flags_ != 0)
+            << kPictureNames[picture] << " " << GetAlgoResultName(result);
+    };
+    for (const auto& [other, picture] : {std::pair(coarser, Colour), {coarser, DrawnGrey}, {finer, ScannedGrey}}) {
+        expectRefused(other, Matrix(sim::Palette::Pale), picture);
     }
+    sim::AreaDesign strongCoarser = coarser;
+    strongCoarser.palette = sim::Palette::Target;
+    for (const Picture picture : {Colour, DrawnGrey, ScannedGrey}) expectRefused(strongCoarser, Matrix(), picture);
 }
 
 TEST_F(Alignment, TriesAHalfTurnOnlyInTheCombinedMode) {
