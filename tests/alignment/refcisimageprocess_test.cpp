@@ -282,6 +282,7 @@ TEST_F(Alignment, DependsNeitherOnThreadsNorOnTheLog) {
         return std::pair(Centres(), cv::sum(masked));
     };
     EXPECT_EQ(align(DrawnGrey, 8), align(DrawnGrey, 1));
+    EXPECT_EQ(align(ScannedGrey, 8), align(ScannedGrey, 1));
     const auto alone = align(Colour, 1);
     process_.reset();
 
