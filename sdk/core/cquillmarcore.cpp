@@ -34,9 +34,8 @@ CQuillmarCore::CQuillmarCore() {
 
 CQuillmarCore::~CQuillmarCore() {
     SDKLOG_memoryInfo("CQuillmarCore destructor start");
-    DeleteLifeThread();
+    CloseLink();
     SDKLOG_memoryInfo("after delete m_pLifeThread");
-    DeleteTransport();
     SDKLOG_memoryInfo("after delete m_pCommunication");
     m_pBuffer.reset();
     SDKLOG_memoryInfo("after delete m_pBuffer");
@@ -66,8 +65,7 @@ ErrorCode CQuillmarCore::Connect(uint32_t kind, const std::string& address, Life
 ErrorCode CQuillmarCore::OpenTransport(uint32_t kind, const std::string& address, LifePolling polling) {
     if (address.empty()) return kErrEmptyAddress;
     if (kind != ZR5_DEVICE_NETWORK && kind != ZR5_DEVICE_USB) return kErrUnknownDeviceKind;
-    DeleteLifeThread();
-    DeleteTransport();
+    CloseLink();
 
     std::shared_ptr<ICommunication> transport = MakeTransport(kind, address, *m_pBuffer);
     const ErrorCode result = transport->Open();
@@ -84,19 +82,19 @@ ErrorCode CQuillmarCore::OpenTransport(uint32_t kind, const std::string& address
 }
 
 ErrorCode CQuillmarCore::Disconnect() {
-    DeleteLifeThread();
-    const ErrorCode result = DeleteTransport() ? kOk : not_connected::kDisconnect;
+    const ErrorCode result = CloseLink() ? kOk : not_connected::kDisconnect;
     SDKLOG_printf("%s -> %d\n", "CQuillmarCore::Disconnect", result);
     return result;
 }
 
-void CQuillmarCore::DeleteLifeThread() {
-    if (const auto lifeThread = TakeOut(m_pLifeThread, m_linkMutex)) lifeThread->Stop();
-}
-
-bool CQuillmarCore::DeleteTransport() {
+bool CQuillmarCore::CloseLink() {
+    const auto lifeThread = TakeOut(m_pLifeThread, m_linkMutex);
     const auto transport = TakeOut(m_pCommunication, m_linkMutex);
+    // A keep-alive that waits for a silent unit would hold up the stop for a whole time-out; closing the channel ends
+    // its wait, and the stop that was asked for first keeps it from being taken for a lost link.
+    if (lifeThread) lifeThread->RequestStop();
     if (transport) transport->Close();
+    if (lifeThread) lifeThread->Stop();
     return transport != nullptr;
 }
 

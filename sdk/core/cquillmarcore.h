@@ -400,8 +400,9 @@ private:
     /// Null without a connection. It stays usable for its holder when another thread disconnects.
     std::shared_ptr<ICommunication> Transport() const;
     ErrorCode OpenTransport(uint32_t kind, const std::string& address, LifePolling polling);
-    void DeleteLifeThread();
-    bool DeleteTransport();
+
+    /// Stops the keep-alive and closes the transport. Returns whether there was one.
+    bool CloseLink();
 
     /// One exchange; returns the first failure of the transport, the reply and the unit.
     ErrorCode Exchange(CBaseCommand& command, ErrorCode notConnected,

@@ -23,6 +23,7 @@ void CLifeThread::thread() {
         // Any answer shows that the unit is there, whatever its result.
         CBaseCommand_0x0000 keepAlive;
         if (m_pCommunication->SendCommand(keepAlive) != kOk) {
+            if (m_thread.IsStopping()) return;
             SDKLOG_printf("LifeThread timeout!!\n");
             m_isAlive = false;
             return;

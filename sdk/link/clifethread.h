@@ -19,6 +19,9 @@ public:
     /// Waits for an exchange that is under way.
     void Stop() override { m_thread.Stop(); }
 
+    /// Does not wait. An exchange that then fails is not taken for a lost link.
+    void RequestStop() { m_thread.RequestStop(); }
+
     /// While it is off nothing is sent, and so a lost link goes unnoticed.
     void SetPolling(LifePolling polling) { m_polling = polling; }
 

@@ -64,6 +64,17 @@ TEST(Connection, ASilentUnitIsNoticedByTheKeepAlive) {
     EXPECT_TRUE(rig.core.IsChannelOpen());
 }
 
+TEST(Connection, DisconnectingFromASilentUnitDoesNotWaitForTheKeepAlive) {
+    Rig rig;
+    rig.instrument.Strike(sim::Fault::Silence);
+    rig.core.SetLifePolling(LifePolling::On);
+    ASSERT_TRUE(Eventually([&] { return !rig.instrument.TakeRequests().empty(); }));
+
+    const platform::TimePoint start = platform::Now();
+    EXPECT_EQ(rig.core.Disconnect(), kOk);
+    EXPECT_LT(platform::Now() - start, 10s) << "a third of a reply's time-out";
+}
+
 TEST(Connection, DisconnectingEndsTheExchangeOfAnotherThread) {
     Rig rig;
     rig.instrument.Plan({.command = 0x0200, .kind = Kind::Missing});
