@@ -12,6 +12,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
+/// The numbers of each transport's failures, written out as the unit's documentation gives them.
+struct Numbers {
+    TransportTraits traits;
+    ErrorCode header, more, direction, length, tooLong, fragment, lastFragment, badLength, lastNotSent, fullNotSent;
+};
+
+const Numbers kSocket = {{kSocketErrors, 10}, 4002, 4003, 4004, 4005, 4008, 4006, 4007, 4011, 4012, 4013};
+const Numbers kUsb = {{kUsbErrors, 100}, 3003, 3004, 3005, 3006, 3011, 3008, 3010, 3013, 3016, 3014};
+
 /// A stream over a pseudo-terminal, whose small buffer cuts every long fragment into many pieces.
 struct Line {
     void FromUnit(const Message& bytes) const {
@@ -24,19 +33,27 @@ struct Line {
         return bytes;
     }
 
+    explicit Line(const TransportTraits& traits = kSocket.traits)
+        : stream(platform::OpenSerialPort(terminal.path), traits) {}
+
     platform::PseudoTerminal terminal = platform::OpenPseudoTerminal().value();
-    FragmentStream stream{platform::OpenSerialPort(terminal.path), {.errors = kSocketErrors, .maxIdleWrites = 10}};
+    FragmentStream stream;
 };
 
-TEST(FragmentStream, CutsAMessageAfterEvery8192Bytes) {
+class EitherTransport : public testing::TestWithParam<Numbers> {};
+
+INSTANTIATE_TEST_SUITE_P(FragmentStream, EitherTransport, testing::Values(kSocket, kUsb),
+                         [](const auto& numbers) { return numbers.param.header == kSocket.header ? "Tcp" : "Usb"; });
+
+TEST_P(EitherTransport, CutsAMessageAfterEvery8192Bytes) {
     const std::pair<size_t, std::string> cases[] = {
         {8192, "00000020 AB*8192"},
         {8193, "00010020 AB*8192 00000100 AB"},
         {24575, "00010020 AB*8192 00010020 AB*8192 0000FF1F AB*8191"},
     };
-    Line line;
-    EXPECT_EQ(line.stream.Send({}), 4011U);
-    EXPECT_EQ(line.stream.Send(Message(65536)), 4011U);
+    Line line(GetParam().traits);
+    EXPECT_EQ(line.stream.Send({}), GetParam().badLength);
+    EXPECT_EQ(line.stream.Send(Message(65536)), GetParam().badLength);
     for (const auto& [size, wire] : cases) {
         auto sent = std::async(std::launch::async, &Line::ToUnit, &line, Hex(wire).size());
         EXPECT_EQ(line.stream.Send(Message(size, 0xAB)), kOk);
@@ -44,14 +61,15 @@ TEST(FragmentStream, CutsAMessageAfterEvery8192Bytes) {
     }
 }
 
-TEST(FragmentStream, JoinsFragmentsAndNamesWhatIsWrongWithAHeader) {
+TEST_P(EitherTransport, JoinsFragmentsAndNamesWhatIsWrongWithAHeader) {
+    const Numbers& numbers = GetParam();
     std::string tooLong;
     for (int i = 0; i < 7; ++i) tooLong += "01010020 00*8192 ";
     const std::pair<std::string, ErrorCode> cases[] = {
-        {"00020100", 4003}, {"00000100", 4004},           {"01000000", 4005},
-        {"01000120", 4005}, {tooLong + "01000020", 4008}, {"01010200 0102 01000100 03", kOk},
+        {"00020100", numbers.more},   {"00000100", numbers.direction},         {"01000000", numbers.length},
+        {"01000120", numbers.length}, {tooLong + "01000020", numbers.tooLong}, {"01010200 0102 01000100 03", kOk},
     };
-    Line line;
+    Line line(numbers.traits);
     Message message;
     for (const auto& [wire, error] : cases) {
         auto unit = std::async(std::launch::async, &Line::FromUnit, &line, Hex(wire));
@@ -60,10 +78,12 @@ TEST(FragmentStream, JoinsFragmentsAndNamesWhatIsWrongWithAHeader) {
     EXPECT_EQ(message, Hex("010203"));
 }
 
-TEST(FragmentStream, AReadThatStallsEndsWhenTheChannelIsClosed) {
-    const std::pair<const char*, ErrorCode> cases[] = {{"0100", 4002}, {"01010500 01", 4006}, {"01000500 01", 4007}};
+TEST_P(EitherTransport, AReadThatStallsEndsWhenTheChannelIsClosed) {
+    const Numbers& numbers = GetParam();
+    const std::pair<const char*, ErrorCode> cases[] = {
+        {"0100", numbers.header}, {"01010500 01", numbers.fragment}, {"01000500 01", numbers.lastFragment}};
     for (const auto& [wire, error] : cases) {
-        Line line;
+        Line line(numbers.traits);
         Message message;
         // The whole message in front shows that the bytes behind it have been fetched too.
         line.FromUnit(Hex(std::string("01000100 FF ") + wire));
@@ -74,13 +94,13 @@ TEST(FragmentStream, AReadThatStallsEndsWhenTheChannelIsClosed) {
     }
 }
 
-TEST(FragmentStream, GivesUpOnAUnitThatTakesNothing) {
+TEST_P(EitherTransport, GivesUpOnAUnitThatTakesNothing) {
     const FastClock clock(1000);
-    Line line;
+    Line line(GetParam().traits);
     ErrorCode error = kOk;
     while (error == kOk) error = line.stream.Send(Message(8192));
-    EXPECT_EQ(error, 4012U);
-    EXPECT_EQ(line.stream.Send(Message(8193)), 4013U);
+    EXPECT_EQ(error, GetParam().lastNotSent);
+    EXPECT_EQ(line.stream.Send(Message(8193)), GetParam().fullNotSent);
 }
 
 }  // namespace
