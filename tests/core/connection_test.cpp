@@ -106,12 +106,15 @@ TEST(Connection, AfterATimeOutEachCommandGetsItsOwnReply) {
 }
 
 TEST(Connection, APanelImageWhoseLastReplyIsMissingTimesOut) {
-    Rig rig;
-    sim::Bytes pixels(kPanelImageSize);
-    const ZR5_DisplayImage panel = {"", "", 0, 0, 0, 0, 0, pixels.data()};
-    rig.instrument.Plan({.command = 0x0005, .kind = Kind::Missing, .after = 28});
-    EXPECT_EQ(rig.clock.InAHurry([&] { return rig.core.DisplayImage(PanelRequest::Result, panel); }), 4102U);
-    EXPECT_EQ(rig.core.DisplayImage(PanelRequest::Result, panel), kOk);
+    for (const ZR5_DeviceKind transport : {ZR5_DEVICE_NETWORK, ZR5_DEVICE_USB}) {
+        Rig rig(transport);
+        sim::Bytes pixels(kPanelImageSize);
+        const ZR5_DisplayImage panel = {"", "", 0, 0, 0, 0, 0, pixels.data()};
+        rig.instrument.Plan({.command = 0x0005, .kind = Kind::Missing, .after = 28});
+        EXPECT_EQ(rig.clock.InAHurry([&] { return rig.core.DisplayImage(PanelRequest::Result, panel); }),
+                  transport == ZR5_DEVICE_USB ? 3102U : 4102U);
+        EXPECT_EQ(rig.core.DisplayImage(PanelRequest::Result, panel), kOk);
+    }
 }
 
 TEST(Connection, AUnitMayAnswerAPanelImageOnlyOnce) {
