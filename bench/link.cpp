@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <future>
+#include <optional>
 
 #include "core/cquillmarcore.h"
 #include "diagnostics/stopwatch.h"
@@ -28,16 +29,18 @@ void ReportLoad(benchmark::State& state) {
     }
 }
 
-void LinkAtRest(benchmark::State& state, bool isCut) {
+/// A unit that hangs up, or one that falls silent with the link still open, as when a cable is pulled.
+void LinkAtRest(benchmark::State& state, std::optional<sim::Fault> fault) {
     sim::Instrument instrument;
     CQuillmarCore core;
     if (core.Connect(ZR5_DEVICE_NETWORK, instrument.ServeTcp(), LifePolling::On) != kOk || core.GoHomeSensor() != kOk)
         return state.SkipWithError("no connection");
-    if (isCut) instrument.Strike(sim::Fault::CutLink);
+    if (fault) instrument.Strike(*fault);
     ReportLoad(state);
 }
-BENCHMARK_CAPTURE(LinkAtRest, idle, false)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(LinkAtRest, dead, true)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(LinkAtRest, idle, std::nullopt)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(LinkAtRest, dead, sim::Fault::CutLink)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(LinkAtRest, silent, sim::Fault::Silence)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 /// From the first line of the longest scan to its last.
 void FileCisLines(benchmark::State& state) {
