@@ -11,6 +11,8 @@ void StoppableThread::Start(const char* name, std::function<void()> body) {
             body();
         } catch (const std::exception& exception) {
             if (SDKLOG_isOpen()) SDKLOG_printf("%s", DescribeException(&exception, name).c_str());
+        } catch (...) {
+            if (SDKLOG_isOpen()) SDKLOG_printf("%s", DescribeException(nullptr, name).c_str());
         }
     });
 }
