@@ -12,7 +12,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-/// The numbers of each transport's failures, written out as the unit's documentation gives them.
+/// The numbers of each transport's failures, written out by hand.
 struct Numbers {
     TransportTraits traits;
     ErrorCode header, more, direction, length, tooLong, fragment, lastFragment, badLength, lastNotSent, fullNotSent;
