@@ -74,7 +74,9 @@ AlgoResult PatchPosExtractor::SegmentAndTurnUpright(SegmentationMode mode, Laps&
         SetWholeImage(useChartDefData_ ? workImage_ : EliminateShading(), cisWholeImage_.edited);
     }
 
-    const bool noiseReduction = (mode_ & kModeNoiseReduction) != 0 && !useChartDefData_;
+    // Cutting spikes trims a chart to its box, but it breaks the merged modules of a QR code apart.
+    const bool noiseReduction =
+        (mode_ & kModeNoiseReduction) != 0 && !useChartDefData_ && mode != SegmentationMode::QrCode;
     AlgoResult result =
         ImageSegmentation(cisWholeImage_, labelingImage_, {mode, noiseReduction}).DoImageSegmentation(chartPaper_);
     laps.Take("ImageSegmentation done");

@@ -26,11 +26,8 @@ TEST(QRLocation, FindsACodeAnywhereOnASkewedSheet) {
         int quarterTurns;
         cv::Point2d origin;
         double skew;
-    } cases[] = {{1, 7, 0, {6, 6}, 3},
-                 {1, 10, 3, {80, 122}, -1},
-                 {2, 7, 1, {6, 125}, -3},
-                 {7, 8, 2, {65, 20}, 0},
-                 {15, 10, 1, {20, 6}, 2}};
+    } cases[] = {{1, 7, 0, {6, 6}, 3},   {1, 10, 3, {80, 122}, -1}, {2, 7, 1, {6, 125}, -3}, {4, 10, 1, {50, 10}, -0.6},
+                 {7, 8, 2, {65, 20}, 0}, {7, 10, 3, {20, 20}, 1.9}, {15, 10, 1, {20, 6}, 2}};
     for (const auto& [version, pixelsPerModule, turns, origin, skew] : cases) {
         const cv::Mat modules = sim::EncodeQrModules("chart", version);
         const sim::Picture code = sim::QrPicture(origin, modules, pixelsPerModule, turns);

@@ -20,29 +20,40 @@ int SampleCount(int length) { return (length + kSampleStep - 1) / kSampleStep; }
 
 Bounds Shifted(const Bounds& bounds, const cv::Point& shift) { return Bounds::Of(bounds.Rect() + shift); }
 
-/// Part of an image with its even and its odd columns kept apart and widened to 16 bits, so that the samples of a line
-/// lie side by side and one vector instruction squares and adds many differences.
+/// Part of an image split by the parity of its lines and columns, and widened to 16 bits. The samples of a trial then
+/// lie side by side, one vector instruction squares and adds many differences, and a trial reads a quarter of the
+/// pixels, which stay in the cache from trial to trial.
 class SamplePlanes {
 public:
     /// `origin` is the place of the first of `pixels` in CIS pixels.
     SamplePlanes(const cv::Mat& pixels, const cv::Point& origin) : origin_(origin) {
-        for (cv::Mat1s& plane : planes_) plane.create(pixels.rows, SampleCount(pixels.cols));
-        for (int y = 0; y < pixels.rows; ++y) {
-            const uint8_t* line = pixels.ptr(y);
-            const std::array samples{planes_[0][y], planes_[1][y]};
-            for (int x = 0; x < pixels.cols; ++x) samples[x % kSampleStep][x / kSampleStep] = line[x];
+        for (int rowParity = 0; rowParity < kSampleStep; ++rowParity) {
+            for (int colParity = 0; colParity < kSampleStep; ++colParity) {
+                cv::Mat1s& plane = planes_[rowParity][colParity];
+                plane.create(SampleCount(pixels.rows - rowParity), SampleCount(pixels.cols - colParity));
+                for (int row = 0; row < plane.rows; ++row) {
+                    const uint8_t* line = pixels.ptr(row * kSampleStep + rowParity) + colParity;
+                    for (int col = 0; col < plane.cols; ++col) plane(row, col) = line[col * kSampleStep];
+                }
+            }
         }
     }
 
     /// The pixel at `point`, followed by every second one to its right.
     const int16_t* SamplesFrom(const cv::Point& point) const {
         const cv::Point local = point - origin_;
-        return planes_[local.x % kSampleStep][local.y] + local.x / kSampleStep;
+        return planes_[local.y % kSampleStep][local.x % kSampleStep][local.y / kSampleStep] + local.x / kSampleStep;
+    }
+
+    /// From the samples at `point` to those two lines below.
+    ptrdiff_t LineStride(const cv::Point& point) const {
+        const cv::Point local = point - origin_;
+        return static_cast<ptrdiff_t>(planes_[local.y % kSampleStep][local.x % kSampleStep].step1());
     }
 
 private:
     cv::Point origin_;
-    std::array<cv::Mat1s, kSampleStep> planes_;
+    std::array<std::array<cv::Mat1s, kSampleStep>, kSampleStep> planes_;
 };
 
 /// Exact for up to 33,025 samples, far more than a line has.
@@ -69,12 +80,17 @@ struct Comparison {
         if (overlap.IsEmpty()) return std::nullopt;
 
         const int perLine = SampleCount(overlap.Width());
+        const int lines = SampleCount(overlap.Height());
+        const cv::Point start(overlap.left, overlap.top);
+        const int16_t* cellLine = cellSamples.SamplesFrom(start);
+        const int16_t* bandLine = bandSamples.SamplesFrom(start - shift);
+        const ptrdiff_t cellStride = cellSamples.LineStride(start);
+        const ptrdiff_t bandStride = bandSamples.LineStride(start - shift);
         uint64_t sum = 0;
-        for (cv::Point start(overlap.left, overlap.top); start.y <= overlap.bottom; start.y += kSampleStep) {
-            sum += SumOfSquaredDifferences(cellSamples.SamplesFrom(start), bandSamples.SamplesFrom(start - shift),
-                                           perLine);
+        for (int line = 0; line < lines; ++line, cellLine += cellStride, bandLine += bandStride) {
+            sum += SumOfSquaredDifferences(cellLine, bandLine, perLine);
         }
-        const int count = perLine * SampleCount(overlap.Height());
+        const int count = perLine * lines;
         return 1 - std::sqrt(static_cast<double>(sum) / (count * kLargestSquare));
     }
 };
@@ -91,7 +107,6 @@ cv::Mat1d CalcConcordances(const cv::Mat& cisImage, const Bounds& cell, const Lo
 
     const Comparison comparison{cell, SamplePlanes(cisImage(cell.Rect()), cell.Rect().tl()), reach,
                                 SamplePlanes(band.pixels(reach.Rect() - cv::Point(0, band.top)), reach.Rect().tl())};
-#pragma omp parallel for schedule(static)
     for (int row = 0; row < kTrialsPerAxis; ++row) {
         for (int col = 0; col < kTrialsPerAxis; ++col) {
             const cv::Point shift = OffsetOfTrial(row, col) - baseDelta;
