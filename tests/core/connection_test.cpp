@@ -111,8 +111,15 @@ TEST(Connection, APanelImageWhoseLastReplyIsMissingTimesOut) {
         sim::Bytes pixels(kPanelImageSize);
         const ZR5_DisplayImage panel = {"", "", 0, 0, 0, 0, 0, pixels.data()};
         rig.instrument.Plan({.command = 0x0005, .kind = Kind::Missing, .after = 28});
-        EXPECT_EQ(rig.clock.InAHurry([&] { return rig.core.DisplayImage(PanelRequest::Result, panel); }),
-                  transport == ZR5_DEVICE_USB ? 3102U : 4102U);
+        rig.instrument.TakeRequests();
+        std::future<ErrorCode> result =
+            std::async(std::launch::async, [&] { return rig.core.DisplayImage(PanelRequest::Result, panel); });
+
+        // Hurried while the replies still trickle in, a pause after the first would pass for a unit that answers a
+        // panel image once.
+        size_t blocks = 0;
+        ASSERT_TRUE(Eventually([&] { return (blocks += rig.instrument.TakeRequests().size()) == kPanelBlockCount; }));
+        EXPECT_EQ(rig.clock.InAHurry([&] { return result.get(); }), transport == ZR5_DEVICE_USB ? 3102U : 4102U);
         EXPECT_EQ(rig.core.DisplayImage(PanelRequest::Result, panel), kOk);
     }
 }
