@@ -87,6 +87,19 @@ TEST(IsisMarkerSearch, StaysInsideASmallSheet) {
     EXPECT_TRUE(search.columns.left.markers.empty() && search.columns.right.markers.empty());
 }
 
+TEST(IsisBarMargin, KeepsOnlyWhatLiesOnTheSheet) {
+    cv::Mat sheet(100, 200, CV_8UC1, cv::Scalar(210));
+    sheet.colRange(150, 200) = 30;
+    iSisChartImage chart;
+    chart.SetBarMarginImage(sheet, {-5, 90, 210, 20});  // The band grown by its rim runs off three sides.
+    EXPECT_EQ(chart.barMarginQuad.BoundingBox().Rect(), cv::Rect(0, 90, 200, 10));
+    ASSERT_EQ(chart.barMarginImage.size(), cv::Size(200, 10));
+    EXPECT_EQ(cv::countNonZero(chart.barMarginImage == 30), 50 * 10);
+
+    sheet = 0;  // A copy, which outlives changes to the sheet.
+    EXPECT_EQ(cv::countNonZero(chart.barMarginImage), 200 * 10);
+}
+
 TEST(IsisBarCandidates, RankByToneThenDistanceThenLength) {
     const auto candidate = [](uint16_t label, int tone, int dist2Edge, int width) {
         iSisBarCandidate made;
