@@ -1,7 +1,9 @@
 #include "colorimetry/illuminants.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
+#include <vector>
 
 #include "cietables.h"
 
@@ -24,9 +26,11 @@ struct Observer {
 constexpr std::array kObservers = {Observer{kCie1931X, kCie1931Y, kCie1931Z},
                                    Observer{kCie1964X, kCie1964Y, kCie1964Z}};
 
-/// In the order of their numbers.
-constexpr std::array kStandardIlluminants = {kCieA,  kCieC,  kCieD50, kCieD65, kCieD55, kCieE,   kCieF2,
-                                             kCieF4, kCieF6, kCieF7,  kCieF8,  kCieF10, kCieF11, kCieF12};
+constexpr size_t kStandardIlluminants = TINCTRA_ILLUMINANT_F12 + 1;
+
+// Nominal correlated colour temperatures in kelvin.
+constexpr double kD50Temperature = 5000;
+constexpr double kD55Temperature = 5500;
 
 struct TristimulusWeights {
     BandWeights x;
@@ -89,11 +93,40 @@ Curve WithoutUltraviolet(const Curve& power) {
     return {kUltravioletEnd, power.step, power.values.subspan((kUltravioletEnd - power.first) / power.step)};
 }
 
-struct BuiltInLights {
-    BuiltInLights() { std::ranges::transform(kStandardIlluminants, standard.begin(), LightOf); }
+/// The relative power of CIE daylight of a correlated colour temperature from 4000 to 7000 K (CIE 15:2004, 3.1), at the
+/// wavelengths of the daylight components.
+std::vector<double> DaylightPower(double nominalTemperature) {
+    const double temperature = nominalTemperature * 1.4388 / 1.4380;  // c2 as revised in 1968
+    const double x =
+        -4.6070e9 / std::pow(temperature, 3) + 2.9678e6 / std::pow(temperature, 2) + 0.09911e3 / temperature + 0.244063;
+    const double y = -3.000 * x * x + 2.870 * x - 0.275;
+    const double m = 0.0241 + 0.2562 * x - 0.7341 * y;
+    // The standard rounds both factors to three decimals before it tabulates the illuminants.
+    const auto toThreeDecimals = [](double factor) { return std::round(factor * 1000) / 1000; };
+    const double m1 = toThreeDecimals((-1.3515 - 1.7703 * x + 5.9114 * y) / m);
+    const double m2 = toThreeDecimals((0.0300 - 31.4424 * x + 30.0717 * y) / m);
 
-    std::array<Light, kStandardIlluminants.size()> standard{};
-    Light ultravioletCut = LightOf(WithoutUltraviolet(kCieD50));
+    std::vector<double> power(kDaylightS0.values.size());
+    for (size_t index = 0; index < power.size(); ++index) {
+        power[index] = kDaylightS0.values[index] + m1 * kDaylightS1.values[index] + m2 * kDaylightS2.values[index];
+    }
+    return power;
+}
+
+struct BuiltInLights {
+    BuiltInLights() {
+        const Curve d50 = {kDaylightS0.first, kDaylightS0.step, d50Power};
+        const Curve d55 = {kDaylightS0.first, kDaylightS0.step, d55Power};
+        const std::array<Curve, kStandardIlluminants> curves = {
+            kCieA, kCieC, d50, kCieD65, d55, kCieE, kCieF2, kCieF4, kCieF6, kCieF7, kCieF8, kCieF10, kCieF11, kCieF12};
+        std::ranges::transform(curves, standard.begin(), LightOf);
+        ultravioletCut = LightOf(WithoutUltraviolet(d50));
+    }
+
+    std::vector<double> d50Power = DaylightPower(kD50Temperature);
+    std::vector<double> d55Power = DaylightPower(kD55Temperature);
+    std::array<Light, kStandardIlluminants> standard{};
+    Light ultravioletCut{};
 };
 
 const BuiltInLights& BuiltIn() {
@@ -105,7 +138,7 @@ std::mutex gUserMutex;  // guards gUserLight
 std::optional<Light> gUserLight;
 
 std::optional<Light> FindLight(uint32_t illuminant) {
-    if (illuminant < kStandardIlluminants.size()) return BuiltIn().standard[illuminant];
+    if (illuminant < kStandardIlluminants) return BuiltIn().standard[illuminant];
     if (illuminant == TINCTRA_ILLUMINANT_D50_UV_CUT) return BuiltIn().ultravioletCut;
     if (illuminant != TINCTRA_ILLUMINANT_USER) return std::nullopt;
     const std::scoped_lock lock(gUserMutex);

@@ -49,15 +49,16 @@ TEST(Colorimetry, GivesThePublishedWhitePoints) {
     const struct {
         uint32_t illuminant;
         uint32_t observer;
-        Triple white;  // CIE 15:2004, table T.3
+        Triple white;  // CIE 15:2004, table T.3, rounded to two decimals
     } cases[] = {
         {TINCTRA_ILLUMINANT_A, 0, {109.85, 100, 35.58}},   {TINCTRA_ILLUMINANT_A, 1, {111.14, 100, 35.20}},
         {TINCTRA_ILLUMINANT_C, 0, {98.07, 100, 118.22}},   {TINCTRA_ILLUMINANT_C, 1, {97.29, 100, 116.14}},
         {TINCTRA_ILLUMINANT_D50, 0, {96.42, 100, 82.51}},  {TINCTRA_ILLUMINANT_D50, 1, {96.72, 100, 81.43}},
+        {TINCTRA_ILLUMINANT_D55, 0, {95.68, 100, 92.14}},  {TINCTRA_ILLUMINANT_D55, 1, {95.80, 100, 90.93}},
         {TINCTRA_ILLUMINANT_D65, 0, {95.04, 100, 108.88}}, {TINCTRA_ILLUMINANT_D65, 1, {94.81, 100, 107.32}},
     };
     for (const auto& [illuminant, observer, white] : cases) {
-        EXPECT_THAT(Colour(Flat(1), TINCTRA_COLOR_XYZ, illuminant, observer), IsNear(white, 0.02));
+        EXPECT_THAT(Colour(Flat(1), TINCTRA_COLOR_XYZ, illuminant, observer), IsNear(white, 0.005));
         EXPECT_THAT(Colour(Flat(1), TINCTRA_COLOR_LAB, illuminant, observer), IsNear({100, 0, 0}, 1e-3));
         EXPECT_THAT(Colour(Flat(0.25), TINCTRA_COLOR_HUNTER_LAB, illuminant, observer), IsNear({50, 0, 0}, 1e-3));
 
@@ -77,7 +78,7 @@ TEST(Colorimetry, AgreesWithTheSumsOverTheExactCurves) {
         uint32_t observer;
         Triple lab;  // summed apart from the library, from the curve's own values at every 5 nm
     } cases[] = {
-        {450, 35, TINCTRA_ILLUMINANT_D50, 0, {31.303, 48.671, -89.334}},
+        {450, 35, TINCTRA_ILLUMINANT_D50, 0, {31.303, 48.688, -89.340}},
         {530, 40, TINCTRA_ILLUMINANT_D65, 1, {71.523, -79.020, 56.649}},
         {640, 45, TINCTRA_ILLUMINANT_A, 0, {56.997, 59.608, 57.147}},
         {570, 60, TINCTRA_ILLUMINANT_F11, 1, {83.005, -16.101, 87.713}},
