@@ -4,6 +4,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "simulator/sheet/samplesheets.h"
+
 namespace {
 
 constexpr sim::Ink kRed{220, 30, 30};
@@ -26,6 +28,33 @@ TEST(Scanner, DrawsAPatchWhereItsTruthSaysItIs) {
     const sim::Slip slip = {.shift = {0.8, -0.5}, .turn = 0.3};
     const cv::Point2d inBand = CentreOfInk(scanner.ScanLines(600, 665, slip), design.paperLevel);
     EXPECT_LT(cv::norm(inBand + cv::Point2d(0, 600) - scanner.ToCis(centre, slip)), 0.05);
+}
+
+/// The median of the pixels of a part of a scan.
+int MedianLevel(const cv::Mat& pixels) {
+    std::vector<uint8_t> levels(pixels.begin<uint8_t>(), pixels.end<uint8_t>());
+    std::ranges::nth_element(levels, levels.begin() + std::ssize(levels) / 2);
+    return levels[levels.size() / 2];
+}
+
+TEST(Scanner, ShowsBackingAroundThePaperAndInkDownToNearlyBlack) {
+    sim::SheetDesign design = sim::A4Target();
+    design.areas.front().inks = {sim::kBlackInk};
+    design.areas.front().rows = design.areas.front().cols = 1;
+    const sim::Scanner scanner(design, {.position = 0.4});
+    const cv::Mat scan = scanner.Scan();
+    const auto [lt, rt, lb, rb] = scanner.PaperCorners();
+    ASSERT_EQ(scan.cols, 3638);
+    ASSERT_GE(lt.y, 100);
+    ASSERT_LE(lb.y, scan.rows - 100);
+
+    EXPECT_NEAR(MedianLevel(scan.rowRange(0, 100)), 245, 2);
+    EXPECT_NEAR(MedianLevel(scan.rowRange(scan.rows - 100, scan.rows)), 245, 2);
+    EXPECT_NEAR(MedianLevel(scan.colRange(0, cvFloor(lt.x) - 2)), 245, 2);
+    const cv::Rect blank(cvCeil(lt.x) + 50, cvCeil(lb.y) - 400, 1000, 300);  // below the chart
+    EXPECT_NEAR(MedianLevel(scan(blank)), 212, 2);
+    const cv::Point2d ink = scanner.ToCis(scanner.Sheet().Patches().front().Centre());
+    EXPECT_NEAR(MedianLevel(scan(cv::Rect(cvRound(ink.x) - 10, cvRound(ink.y) - 10, 21, 21))), 15, 3);
 }
 
 TEST(Scanner, SkewsClockwise) {
