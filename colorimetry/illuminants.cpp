@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "cietables.h"
@@ -137,12 +138,16 @@ const BuiltInLights& BuiltIn() {
 std::mutex gUserMutex;  // guards gUserLight
 std::optional<Light> gUserLight;
 
-std::optional<Light> FindLight(uint32_t illuminant) {
-    if (illuminant < kStandardIlluminants) return BuiltIn().standard[illuminant];
-    if (illuminant == TINCTRA_ILLUMINANT_D50_UV_CUT) return BuiltIn().ultravioletCut;
+/// What `use` makes of the light of `illuminant`; nothing when there is no such light. The user's light is used under
+/// its lock, so that a registration meanwhile waits.
+template <typename Use>
+auto WithLight(uint32_t illuminant, Use use) -> std::optional<std::invoke_result_t<Use, const Light&>> {
+    if (illuminant < kStandardIlluminants) return use(BuiltIn().standard[illuminant]);
+    if (illuminant == TINCTRA_ILLUMINANT_D50_UV_CUT) return use(BuiltIn().ultravioletCut);
     if (illuminant != TINCTRA_ILLUMINANT_USER) return std::nullopt;
     const std::scoped_lock lock(gUserMutex);
-    return gUserLight;
+    if (!gUserLight) return std::nullopt;
+    return use(*gUserLight);
 }
 
 }  // namespace
@@ -156,23 +161,24 @@ bool RegisterUserIlluminant(std::span<const float, TINCTRA_ILLUMINANT_LENGTH> po
     const auto isSeen = [&](const Observer& observer) { return Response(curve, observer.y) > 0; };
     if (!std::ranges::all_of(kObservers, isSeen)) return false;
 
+    const Light light = LightOf(curve);
     const std::scoped_lock lock(gUserMutex);
-    gUserLight = LightOf(curve);
+    gUserLight = light;
     return true;
 }
 
 std::optional<Stimulus> Observe(Spectrum spectrum, uint32_t illuminant, uint32_t observer) {
-    const std::optional<Light> light = FindLight(illuminant);
-    if (!light || observer >= kObservers.size()) return std::nullopt;
-    const TristimulusWeights& weights = light->byObserver[observer];
-    return Stimulus{{Weigh(spectrum, weights.x), Weigh(spectrum, weights.y), Weigh(spectrum, weights.z)},
-                    weights.white};
+    if (observer >= kObservers.size()) return std::nullopt;
+    return WithLight(illuminant, [&](const Light& light) {
+        const TristimulusWeights& weights = light.byObserver[observer];
+        return Stimulus{{Weigh(spectrum, weights.x), Weigh(spectrum, weights.y), Weigh(spectrum, weights.z)},
+                        weights.white};
+    });
 }
 
 std::optional<double> RelativeExcitation(uint32_t illuminant) {
-    const std::optional<Light> light = FindLight(illuminant);
-    if (!light) return std::nullopt;
-    return light->ultravioletShare / BuiltIn().standard[TINCTRA_ILLUMINANT_D50].ultravioletShare;
+    const double d50Share = BuiltIn().standard[TINCTRA_ILLUMINANT_D50].ultravioletShare;
+    return WithLight(illuminant, [&](const Light& light) { return light.ultravioletShare / d50Share; });
 }
 
 }  // namespace tinctra
