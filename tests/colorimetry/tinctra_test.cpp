@@ -165,6 +165,18 @@ TEST(Colorimetry, RefusesWhatItCannotConvertAndWritesNothing) {
     std::array<float, 4> densities{};
     EXPECT_NE(_SpectrumToDensity(grey.data(), densities.data(), 5), TINCTRA_OK);
     EXPECT_NE(_SpectrumToColor(grey.data(), nullptr), TINCTRA_OK);
+
+    TinctraIndexRequest index = {.whiteness = {0, TINCTRA_ILLUMINANT_D65, 7, 7}};
+    EXPECT_NE(_SpectrumToIndex(grey.data(), &index, 3), TINCTRA_OK);
+    index.whiteness.observer = 2;
+    EXPECT_NE(_SpectrumToIndex(grey.data(), &index, TINCTRA_INDEX_WHITENESS), TINCTRA_OK);
+    EXPECT_EQ(index.whiteness.whiteness, 7);
+
+    // A host asks for the ultraviolet cut as 15; only the library's own number 160 is known here.
+    std::array<float, TINCTRA_RECORD_LENGTH> record{};
+    Spectrum spectrum = Flat(7);
+    EXPECT_NE(_CalcVirRadianceFactor(record.data(), spectrum.data(), 15), TINCTRA_OK);
+    EXPECT_THAT(spectrum, Each(7));
 }
 
 }  // namespace
