@@ -1,5 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <string_view>
+
+#include "barcode/barcodemanager.h"
 #include "patchposextractor.h"
 #include "simulator/sheet/samplesheets.h"
 #include "support/qrtruth.h"
@@ -67,5 +71,47 @@ void LocateQrCodes(benchmark::State& state) {
     }
 }
 BENCHMARK(LocateQrCodes)->DenseRange(7, 10)->Iterations(4 * kVersions)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+/// The characters of a text, and how many of them the largest code holds at the levels L, M, Q and H (ISO/IEC 18004).
+struct TextMode {
+    std::string_view alphabet;
+    std::array<int, 4> capacity;
+};
+
+constexpr std::array kTextModes = {
+    TextMode{"ABCXYZ0123456789:", {4296, 3391, 2420, 1852}},    // alphanumeric, like a chart's own text
+    TextMode{"abcXYZ09: _\xE4\xC3", {2953, 2331, 1663, 1273}},  // bytes, like a comment
+};
+
+/// Every length that a chart's text may have, at every level, through the QR library and back. A text that does not
+/// fit is refused; one that fits must come back whole. The argument is the text mode.
+void RoundTripQrTexts(benchmark::State& state) {
+    constexpr int kLongestText = 1999;
+    constexpr uint32_t kLevels = 4;
+    constexpr uint32_t kImageSize = 400;  // two pixels a module for the largest code
+    constexpr const char* kPath = "code.bmp";
+    const ScratchDirectory directory;
+    const TextMode& mode = kTextModes[state.range()];
+    cv::RNG random(1);
+    for ([[maybe_unused]] auto iteration : state) {
+        for (int length = 1; length <= kLongestText; ++length) {
+            for (uint32_t level = 0; level < kLevels; ++level) {
+                std::string text;
+                while (std::ssize(text) < length) text += mode.alphabet[random(mode.alphabet.size())];
+                const bool fits = length <= mode.capacity[level];
+                uint32_t size = kImageSize;
+                if (QREncode(kPath, text.c_str(), &level, &size) != QR_OK) {
+                    state.counters[fits ? "refusedFitting" : "refusedTooLong"] += 1;
+                    continue;
+                }
+                std::array<char, 2048> decoded{};
+                int32_t capacity = decoded.size();
+                const bool isWhole = QRDecode(decoded.data(), &capacity, kPath) == QR_OK && text == decoded.data();
+                state.counters[!fits ? "acceptedTooLong" : isWhole ? "survived" : "lost"] += 1;
+            }
+        }
+    }
+}
+BENCHMARK(RoundTripQrTexts)->DenseRange(0, 1)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
