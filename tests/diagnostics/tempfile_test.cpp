@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -47,6 +49,18 @@ TEST_F(TempFile, NeverEmptiesWhatALinkPointsTo) {
     }
     EXPECT_EQ(directory.Read("victim"), "precious");
     EXPECT_EQ(CreateTempFile("no/such/directory"), std::nullopt);
+}
+
+TEST_F(TempFile, LeavesAnotherUsersFileAlone) {
+    constexpr uid_t kNobody = 65534;
+    std::ofstream("theirs") << "theirs";
+    if (chown("theirs", kNobody, kNobody) != 0) GTEST_SKIP() << "only a superuser can give a file away";
+    setenv("TMPDIR", directory.Path().c_str(), 1);
+
+    const auto path = CreateTempFile("theirs");
+    ASSERT_TRUE(path.has_value());
+    EXPECT_NE(fs::path(*path).parent_path(), fs::current_path());
+    EXPECT_EQ(directory.Read("theirs"), "theirs");
 }
 
 }  // namespace
