@@ -1,10 +1,9 @@
-// The C interface: it checks what comes in and what goes out. Nothing behind it throws, short of running out of memory.
+// The C interface: it checks what comes in and what goes out, and lets no exception through.
 
 #include "colorimetry/tinctra.h"
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <limits>
 
 #include "colorimetry/colourvalues.h"
@@ -38,7 +37,7 @@ template <typename Operation>
 uint32_t Guard(Operation operation) {
     try {
         return operation() ? TINCTRA_OK : TINCTRA_REFUSED;
-    } catch (const std::exception&) {
+    } catch (...) {
         return TINCTRA_REFUSED;
     }
 }
