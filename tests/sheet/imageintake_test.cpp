@@ -75,8 +75,11 @@ TEST_F(Intake, AnswersUselessImagesWithAResultCodeAndLeavesNoFile) {
         {"one pixel", RandomImage(1, 1), INVALID_INPUT_IMAGE},
         {"one even line", cv::Mat(1, 3638, CV_8UC1, 245), INVALID_INPUT_IMAGE},
         {"one noisy line", RandomImage(1, 3638), SUCCESS},
+        {"one column", RandomImage(300, 1), INVALID_INPUT_IMAGE},  // Every line is of one value.
         {"two columns", RandomImage(300, 2), SUCCESS},
         {"23 lines", RandomImage(23, 500), SUCCESS},
+        {"34 lines", RandomImage(34, 500), SUCCESS},
+        {"46 lines", RandomImage(46, 500), SUCCESS},
         {"58 lines", RandomImage(58, 500), SUCCESS},
         {"black", cv::Mat(300, 3638, CV_8UC1, 0.0), INVALID_INPUT_IMAGE},
         {"white", cv::Mat(300, 3638, CV_8UC1, 255), INVALID_INPUT_IMAGE},
