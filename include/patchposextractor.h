@@ -242,6 +242,8 @@ private:
     ChartPaper chartPaper_;
     bool useChartDefData_ = false;  ///< The chart paper came from the caller.
     bool preProcessed_ = false;
+    /// The whole image has been rebuilt from the working image, so that the paper's surroundings show in it again.
+    bool wholeImageShowsSurroundings_ = false;
     AreaLabeling labelingImage_;
     std::optional<SheetTransforms> transforms_;
 

@@ -106,22 +106,34 @@ TEST(PreProcess, CutsSpikesOffTheChartOnlyWithNoiseReduction) {
 
 TEST(PreProcess, LeavesThePaperAsScannedInQrModeAndRunsOnceInNormalMode) {
     const ScratchDirectory directory;
-    const sim::Scanner scanner(sim::SheetDesign{.size = sim::kA6, .shapes = {{{20, 30, 40, 40}}}}, {.skew = 3});
-    const auto extractor = CreatePatchPosExtractor(kModeNoiseReduction);
-    extractor->SetCisWholeImage(scanner.Scan());
-    const Quad asScanned = extractor->GetChartPaper().paperRect;
+    for (const double skew : {3.0, 0.0}) {
+        SCOPED_TRACE(skew);
+        const sim::Scanner scanner(sim::SheetDesign{.size = sim::kA6, .shapes = {{{20, 30, 40, 40}}}}, {.skew = skew});
+        const auto alone = CreatePatchPosExtractor(kModeNoiseReduction);
+        alone->SetCisWholeImage(scanner.Scan());
+        ASSERT_EQ(alone->PreProcess(), AlgoResult::SUCCESS);
+        EXPECT_NEAR(alone->GetChartPaper().angle, skew, 0.1);
+        const cv::Point2d chartCorner = TransformPoint(scanner.ToCis({20, 30}), alone->Transforms()->m2);
+        EXPECT_LE(cv::norm(chartCorner - cv::Point2d(alone->GetAreaLabeling().AreaList().front().box.tl())),
+                  kHalfMillimetre);
 
-    ASSERT_EQ(extractor->PreProcess(SegmentationMode::QrCode), AlgoResult::SUCCESS);
-    EXPECT_EQ(extractor->GetChartPaper().paperRect, asScanned);
+        const auto extractor = CreatePatchPosExtractor(kModeNoiseReduction);
+        extractor->SetCisWholeImage(scanner.Scan());
+        const Quad asScanned = extractor->GetChartPaper().paperRect;
+        ASSERT_EQ(extractor->PreProcess(SegmentationMode::QrCode), AlgoResult::SUCCESS);
+        EXPECT_EQ(extractor->GetChartPaper().paperRect, asScanned);
 
-    ASSERT_EQ(extractor->PreProcess(), AlgoResult::SUCCESS);
-    const ChartPaper upright = extractor->GetChartPaper();
-    EXPECT_NEAR(upright.angle, 3, 0.1);
-    const cv::Point2d chartCorner = TransformPoint(scanner.ToCis({20, 30}), extractor->Transforms()->m2);
-    EXPECT_LE(cv::norm(chartCorner - cv::Point2d(extractor->GetAreaLabeling().AreaList().front().box.tl())), 5);
+        // The QR search has brought back the backing around the paper, which must not become an area of the sheet.
+        ASSERT_EQ(extractor->PreProcess(), AlgoResult::SUCCESS);
+        const ChartPaper upright = extractor->GetChartPaper();
+        EXPECT_EQ(upright.paperRect, alone->GetChartPaper().paperRect);
+        EXPECT_EQ(cv::norm(extractor->GetAreaLabeling().LabelingImage(), alone->GetAreaLabeling().LabelingImage(),
+                           cv::NORM_INF),
+                  0);
 
-    ASSERT_EQ(extractor->PreProcess(), AlgoResult::SUCCESS);
-    EXPECT_EQ(extractor->GetChartPaper().paperRect, upright.paperRect);
+        ASSERT_EQ(extractor->PreProcess(), AlgoResult::SUCCESS);
+        EXPECT_EQ(extractor->GetChartPaper().paperRect, upright.paperRect);
+    }
 }
 
 TEST(PaperShade, IsAnAreaAsLargeAsThePaperAndNearlyEmpty) {
