@@ -193,7 +193,7 @@ private:
     AlgoResult TakeImage(const cv::Mat& image, const IntakeOptions& options);
     AlgoResult SetCisWholeImageCommon(const IntakeOptions& options);
     AlgoResult AdoptRawImage(const IntakeOptions& options);
-    AlgoResult RepairWorkImage();
+    AlgoResult RepairWorkImage(bool isCallersBuffer);
     void BuildWholeImage(const IntakeOptions& options);
     cv::Mat EliminateShading();
     void SetWholeImage(const cv::Mat& image, bool edited);

@@ -53,6 +53,15 @@ TEST_F(Intake, RemovesDeadLinesUnevenGainAndStreaks) {
     EXPECT_LT(WorstLineError(extractor_->WorkImage(), truth, 0), 3);
     EXPECT_LT(WorstLineError(extractor_->WorkImage(), truth, 1), 2);
     EXPECT_EQ(cv::norm(extractor_->GetRawImage(), flawed), 0);
+
+    // A copy is repaired alike, and the caller's pixels are only read.
+    cv::Mat buffer = flawed.clone();
+    extractor_.reset();
+    const auto copying = CreatePatchPosExtractor(kModeNoiseReduction);
+    ASSERT_EQ(copying->SetCisWholeImage(buffer.data, buffer.cols, buffer.rows, {.copyImage = true}),
+              AlgoResult::SUCCESS);
+    EXPECT_LT(WorstLineError(copying->WorkImage(), truth, 0), 3);
+    EXPECT_EQ(cv::norm(buffer, flawed), 0);
 }
 
 TEST_F(Intake, RemovesAStreakThatBeginsAfterTheLeadingBacking) {
