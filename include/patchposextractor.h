@@ -193,7 +193,7 @@ private:
     AlgoResult TakeImage(const cv::Mat& image, const IntakeOptions& options);
     AlgoResult SetCisWholeImageCommon(const IntakeOptions& options);
     AlgoResult AdoptRawImage(const IntakeOptions& options);
-    AlgoResult RepairWorkImage();
+    AlgoResult RepairWorkImage(bool isCallersBuffer);
     void BuildWholeImage(const IntakeOptions& options);
     cv::Mat EliminateShading();
     void SetWholeImage(const cv::Mat& image, bool edited);
@@ -242,6 +242,8 @@ private:
     ChartPaper chartPaper_;
     bool useChartDefData_ = false;  ///< The chart paper came from the caller.
     bool preProcessed_ = false;
+    /// The whole image has been rebuilt from the working image, so that the paper's surroundings show in it again.
+    bool wholeImageShowsSurroundings_ = false;
     AreaLabeling labelingImage_;
     std::optional<SheetTransforms> transforms_;
 

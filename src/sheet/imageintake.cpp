@@ -112,13 +112,14 @@ AlgoResult PatchPosExtractor::AdoptRawImage(const IntakeOptions& options) {
     }
 
     rawImageKind_ = options.edit ? RawImageKind::Edited : RawImageKind::Raw;
+    const uint8_t* callersPixels = options.copyImage ? nullptr : rawImage_.data;
     ParkRawImage();
-    const AlgoResult result = options.edit ? AlgoResult::SUCCESS : RepairWorkImage();
+    const AlgoResult result = options.edit ? AlgoResult::SUCCESS : RepairWorkImage(workImage_.data == callersPixels);
     if (result == AlgoResult::SUCCESS) BuildWholeImage(options);
     return result;
 }
 
-AlgoResult PatchPosExtractor::RepairWorkImage() {
+AlgoResult PatchPosExtractor::RepairWorkImage(bool isCallersBuffer) {
     const ScanlineRepair repair = CheckAndFixInputImage(workImage_);
     if (repair.HasChangedImage()) rawImageKind_ = RawImageKind::Fixed;
     if (repair.result != AlgoResult::SUCCESS) return repair.result;
@@ -127,7 +128,7 @@ AlgoResult PatchPosExtractor::RepairWorkImage() {
     RepairLineNoise(workImage_, workImage_, "vecInvalidPictId");
 
     // The caller's buffer sees the repairs up to here, and is free for the next scan afterwards.
-    workImage_ = CloneLargeImage(workImage_);
+    if (isCallersBuffer) workImage_ = CloneLargeImage(workImage_);
     RepairLineNoise(workImage_, BottomBand(workImage_), "vecInvalidPictIdBottom");
     return AlgoResult::SUCCESS;
 }

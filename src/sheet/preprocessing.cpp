@@ -69,9 +69,10 @@ AlgoResult PatchPosExtractor::PreProcess(SegmentationMode mode) {
 }
 
 AlgoResult PatchPosExtractor::SegmentAndTurnUpright(SegmentationMode mode, Laps& laps) {
-    // An earlier run, in QR mode, has rebuilt the whole image with the paper's surroundings in it.
-    if (cisWholeImage_.rotationAngle != 0) {
+    // An earlier run, in QR mode, has rebuilt the whole image with the paper's surroundings in it, whatever the angle.
+    if (wholeImageShowsSurroundings_) {
         SetWholeImage(useChartDefData_ ? workImage_ : EliminateShading(), cisWholeImage_.edited);
+        wholeImageShowsSurroundings_ = false;
     }
 
     // Cutting spikes trims a chart to its box, but it breaks the merged modules of a QR code apart.
@@ -135,6 +136,7 @@ void PatchPosExtractor::ResetWholeImage(SegmentationMode mode) {
     Log_printf_("%s start\n", kName);
     Log_memoryInfo_();
     SetWholeImage(workImage_, cisWholeImage_.edited);
+    wholeImageShowsSurroundings_ = true;
     const double angle = cisWholeImage_.rotationAngle;
     const cv::Point centre = cisWholeImage_.rotationCentre;
     if (angle != 0 && mode == SegmentationMode::Normal) RotateChartImage(cisWholeImage_, angle, centre);

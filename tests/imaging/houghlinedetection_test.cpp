@@ -41,6 +41,13 @@ TEST(Hough, CountsEveryVoteEvenOfLinesOutsideTheHistogram) {
     for (int theta = 0; theta < hist.cols; ++theta) ASSERT_EQ(cv::sum(hist.col(theta))[0], 40 * 300) << theta;
 }
 
+TEST(Hough, KeepsAFullBinFullInsteadOfWrappingRound) {
+    const cv::Mat line(1, 70'000, CV_8UC1, cv::Scalar(255));
+    HoughLineDetection detector(LineDirection::Horizontal);
+    const cv::Mat1w hist = detector.TransformToHoughHist(line);
+    EXPECT_EQ(hist(detector.CentreRho(), hist.cols / 2), UINT16_MAX);
+}
+
 TEST(Hough, TruncatesTheCentreOfAPeak) {
     cv::Mat1w hist = cv::Mat1w::zeros(20, 20);
     hist(6, 7) = 49;  // 49 * (1.0 / 49) is just below 1.

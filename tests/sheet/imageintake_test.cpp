@@ -53,6 +53,15 @@ TEST_F(Intake, RemovesDeadLinesUnevenGainAndStreaks) {
     EXPECT_LT(WorstLineError(extractor_->WorkImage(), truth, 0), 3);
     EXPECT_LT(WorstLineError(extractor_->WorkImage(), truth, 1), 2);
     EXPECT_EQ(cv::norm(extractor_->GetRawImage(), flawed), 0);
+
+    // A copy is repaired alike, and the caller's pixels are only read.
+    cv::Mat buffer = flawed.clone();
+    extractor_.reset();
+    const auto copying = CreatePatchPosExtractor(kModeNoiseReduction);
+    ASSERT_EQ(copying->SetCisWholeImage(buffer.data, buffer.cols, buffer.rows, {.copyImage = true}),
+              AlgoResult::SUCCESS);
+    EXPECT_LT(WorstLineError(copying->WorkImage(), truth, 0), 3);
+    EXPECT_EQ(cv::norm(buffer, flawed), 0);
 }
 
 TEST_F(Intake, RemovesAStreakThatBeginsAfterTheLeadingBacking) {
@@ -75,8 +84,11 @@ TEST_F(Intake, AnswersUselessImagesWithAResultCodeAndLeavesNoFile) {
         {"one pixel", RandomImage(1, 1), INVALID_INPUT_IMAGE},
         {"one even line", cv::Mat(1, 3638, CV_8UC1, 245), INVALID_INPUT_IMAGE},
         {"one noisy line", RandomImage(1, 3638), SUCCESS},
+        {"one column", RandomImage(300, 1), INVALID_INPUT_IMAGE},  // Every line is of one value.
         {"two columns", RandomImage(300, 2), SUCCESS},
         {"23 lines", RandomImage(23, 500), SUCCESS},
+        {"34 lines", RandomImage(34, 500), SUCCESS},
+        {"46 lines", RandomImage(46, 500), SUCCESS},
         {"58 lines", RandomImage(58, 500), SUCCESS},
         {"black", cv::Mat(300, 3638, CV_8UC1, 0.0), INVALID_INPUT_IMAGE},
         {"white", cv::Mat(300, 3638, CV_8UC1, 255), INVALID_INPUT_IMAGE},

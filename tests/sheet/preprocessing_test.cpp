@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <opencv2/imgproc.hpp>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "patchposextractor.h"
 #include "sheet/papershade.h"
@@ -20,7 +23,7 @@ sim::SheetDesign SheetOf(const cv::Size2d& size) {
 }
 
 struct Feed {
-    const char* name;
+    std::string name;
     cv::Size2d size;
     double position;
     double skew;
@@ -59,14 +62,24 @@ TEST_P(FedSheet, IsFoundAndTurnedUpright) {
     EXPECT_NEAR(box.height / sim::kPixelsPerMm, chart.height, 1);
 }
 
-const Feed kFeeds[] = {
-    {"A6LeftClockwise", sim::kA6, 0, 5},     {"A6RightAnticlockwise", sim::kA6, 1, -5},
-    {"A6MiddleStraight", sim::kA6, 0.5, 0},  {"A5LeftAnticlockwise", sim::kA5, 0, -3},
-    {"A5RightClockwise", sim::kA5, 1, 0.3},  {"A4MiddleAnticlockwise", sim::kA4, 0.5, -5},
-    {"A3MiddleClockwise", sim::kA3, 0.5, 1},  // The sensor is too narrow for A3 at much more.
-};
+/// Every size at the left, the middle and the right of the sensor, turned as far as it may be either way.
+std::vector<Feed> MakeFeeds() {
+    const std::pair<const char*, cv::Size2d> sizes[] = {{"A6", sim::kA6}, {"A5", sim::kA5}, {"A4", sim::kA4}};
+    const std::pair<const char*, double> positions[] = {{"Left", 0}, {"Middle", 0.5}, {"Right", 1}};
+    std::vector<Feed> feeds = {{"A6MiddleStraight", sim::kA6, 0.5, 0}, {"A5RightSlightlyClockwise", sim::kA5, 1, 0.3}};
+    for (const auto& [positionName, position] : positions) {
+        for (const auto& [sizeName, size] : sizes) {
+            feeds.push_back({std::string(sizeName) + positionName + "Clockwise", size, position, 5});
+            feeds.push_back({std::string(sizeName) + positionName + "Anticlockwise", size, position, -5});
+        }
+        // A3 fills the sensor: turned by more than about 1.5 degrees it no longer fits.
+        feeds.push_back({std::string("A3") + positionName + "Clockwise", sim::kA3, position, 1});
+        feeds.push_back({std::string("A3") + positionName + "Anticlockwise", sim::kA3, position, -1});
+    }
+    return feeds;
+}
 
-INSTANTIATE_TEST_SUITE_P(, FedSheet, testing::ValuesIn(kFeeds), [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(, FedSheet, testing::ValuesIn(MakeFeeds()), [](const auto& test) { return test.param.name; });
 
 TEST(PreProcess, TrustsThePaperEdgeOverAChartPrintedAskew) {
     const ScratchDirectory directory;
@@ -93,22 +106,34 @@ TEST(PreProcess, CutsSpikesOffTheChartOnlyWithNoiseReduction) {
 
 TEST(PreProcess, LeavesThePaperAsScannedInQrModeAndRunsOnceInNormalMode) {
     const ScratchDirectory directory;
-    const sim::Scanner scanner(sim::SheetDesign{.size = sim::kA6, .shapes = {{{20, 30, 40, 40}}}}, {.skew = 3});
-    const auto extractor = CreatePatchPosExtractor(kModeNoiseReduction);
-    extractor->SetCisWholeImage(scanner.Scan());
-    const Quad asScanned = extractor->GetChartPaper().paperRect;
+    for (const double skew : {3.0, 0.0}) {
+        SCOPED_TRACE(skew);
+        const sim::Scanner scanner(sim::SheetDesign{.size = sim::kA6, .shapes = {{{20, 30, 40, 40}}}}, {.skew = skew});
+        const auto alone = CreatePatchPosExtractor(kModeNoiseReduction);
+        alone->SetCisWholeImage(scanner.Scan());
+        ASSERT_EQ(alone->PreProcess(), AlgoResult::SUCCESS);
+        EXPECT_NEAR(alone->GetChartPaper().angle, skew, 0.1);
+        const cv::Point2d chartCorner = TransformPoint(scanner.ToCis({20, 30}), alone->Transforms()->m2);
+        EXPECT_LE(cv::norm(chartCorner - cv::Point2d(alone->GetAreaLabeling().AreaList().front().box.tl())),
+                  kHalfMillimetre);
 
-    ASSERT_EQ(extractor->PreProcess(SegmentationMode::QrCode), AlgoResult::SUCCESS);
-    EXPECT_EQ(extractor->GetChartPaper().paperRect, asScanned);
+        const auto extractor = CreatePatchPosExtractor(kModeNoiseReduction);
+        extractor->SetCisWholeImage(scanner.Scan());
+        const Quad asScanned = extractor->GetChartPaper().paperRect;
+        ASSERT_EQ(extractor->PreProcess(SegmentationMode::QrCode), AlgoResult::SUCCESS);
+        EXPECT_EQ(extractor->GetChartPaper().paperRect, asScanned);
 
-    ASSERT_EQ(extractor->PreProcess(), AlgoResult::SUCCESS);
-    const ChartPaper upright = extractor->GetChartPaper();
-    EXPECT_NEAR(upright.angle, 3, 0.1);
-    const cv::Point2d chartCorner = TransformPoint(scanner.ToCis({20, 30}), extractor->Transforms()->m2);
-    EXPECT_LE(cv::norm(chartCorner - cv::Point2d(extractor->GetAreaLabeling().AreaList().front().box.tl())), 5);
+        // The QR search has brought back the backing around the paper, which must not become an area of the sheet.
+        ASSERT_EQ(extractor->PreProcess(), AlgoResult::SUCCESS);
+        const ChartPaper upright = extractor->GetChartPaper();
+        EXPECT_EQ(upright.paperRect, alone->GetChartPaper().paperRect);
+        EXPECT_EQ(cv::norm(extractor->GetAreaLabeling().LabelingImage(), alone->GetAreaLabeling().LabelingImage(),
+                           cv::NORM_INF),
+                  0);
 
-    ASSERT_EQ(extractor->PreProcess(), AlgoResult::SUCCESS);
-    EXPECT_EQ(extractor->GetChartPaper().paperRect, upright.paperRect);
+        ASSERT_EQ(extractor->PreProcess(), AlgoResult::SUCCESS);
+        EXPECT_EQ(extractor->GetChartPaper().paperRect, upright.paperRect);
+    }
 }
 
 TEST(PaperShade, IsAnAreaAsLargeAsThePaperAndNearlyEmpty) {
