@@ -1,6 +1,7 @@
 #include "imaging/arealabeling.h"
 
 #include <algorithm>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "diagnostics/logscope.h"
@@ -33,10 +34,11 @@ cv::Mat EnlargeLabels(const cv::Mat1s& labels, const cv::Size& size) {
     const std::vector<int> columns = sourceIndices(labels.cols, size.width);
     const std::vector<int> rows = sourceIndices(labels.rows, size.height);
     cv::Mat1s enlarged = NewLargeImage(size, CV_16SC1);
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < size.height; ++y) {
-        std::ranges::transform(columns, enlarged[y], [row = labels[rows[y]]](int x) { return row[x]; });
-    }
+    cv::parallel_for_({0, size.height}, [&](const cv::Range& share) {
+        for (int y = share.start; y < share.end; ++y) {
+            std::ranges::transform(columns, enlarged[y], [row = labels[rows[y]]](int x) { return row[x]; });
+        }
+    });
     return enlarged;
 }
 

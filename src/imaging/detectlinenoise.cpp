@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <opencv2/core/utility.hpp>
 
 #include "diagnostics/log.h"
 #include "geometry/parameters.h"
@@ -49,16 +50,18 @@ float CalcGain(unsigned average, unsigned target) {
 
 void ApplyGains(cv::Mat& cis, const float* gains) {
     const int width = cis.cols;
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < cis.rows; ++y) {
-        uint8_t* row = cis.ptr(y);
+    cv::parallel_for_({0, cis.rows}, [&](const cv::Range& rows) {
+        for (int y = rows.start; y < rows.end; ++y) {
+            uint8_t* row = cis.ptr(y);
 #pragma omp simd
-        for (int x = 0; x < width; ++x) {
-            const int scaled = static_cast<int>(static_cast<float>(row[x]) * gains[x] + 0.5F);  // NOLINT(*-roundings)
-            const int limited = scaled < kWhite ? scaled : kWhite - 1;
-            row[x] = static_cast<uint8_t>(row[x] == kWhite ? kWhite : limited);
+            for (int x = 0; x < width; ++x) {
+                const int scaled =
+                    static_cast<int>(static_cast<float>(row[x]) * gains[x] + 0.5F);  // NOLINT(*-roundings)
+                const int limited = scaled < kWhite ? scaled : kWhite - 1;
+                row[x] = static_cast<uint8_t>(row[x] == kWhite ? kWhite : limited);
+            }
         }
-    }
+    });
 }
 
 // Spoiled columns.

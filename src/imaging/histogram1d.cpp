@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <numeric>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "diagnostics/log.h"
@@ -15,20 +17,27 @@ GreyCounts CountGreyLevels(const cv::Mat& image) {
     constexpr size_t kParallelPixelsMin = 1 << 20;
     // Neighbouring pixels are mostly equal. Counted in different lanes, they need not wait for each other.
     constexpr int kLanes = 4;
-    uint32_t lanes[kLanes * kGreyLevels] = {};
     const int width = image.cols;
-#pragma omp parallel for schedule(static) reduction(+ : lanes) if (image.total() >= kParallelPixelsMin)
-    for (int y = 0; y < image.rows; ++y) {
-        const uint8_t* row = image.ptr(y);
-        int x = 0;
-        for (; x + kLanes <= width; x += kLanes) {
-            for (int lane = 0; lane < kLanes; ++lane) ++lanes[lane * kGreyLevels + row[x + lane]];
-        }
-        for (; x < width; ++x) ++lanes[row[x]];
-    }
-
     GreyCounts counts{};
-    for (size_t i = 0; i < std::size(lanes); ++i) counts[i % kGreyLevels] += lanes[i];
+    std::mutex countsMutex;  // guards counts
+    const auto countRows = [&](const cv::Range& rows) {
+        uint32_t lanes[kLanes * kGreyLevels] = {};
+        for (int y = rows.start; y < rows.end; ++y) {
+            const uint8_t* row = image.ptr(y);
+            int x = 0;
+            for (; x + kLanes <= width; x += kLanes) {
+                for (int lane = 0; lane < kLanes; ++lane) ++lanes[lane * kGreyLevels + row[x + lane]];
+            }
+            for (; x < width; ++x) ++lanes[row[x]];
+        }
+        const std::scoped_lock lock(countsMutex);
+        for (size_t i = 0; i < std::size(lanes); ++i) counts[i % kGreyLevels] += lanes[i];
+    };
+    if (image.total() >= kParallelPixelsMin) {
+        cv::parallel_for_({0, image.rows}, countRows);
+    } else {
+        countRows({0, image.rows});
+    }
     return counts;
 }
 

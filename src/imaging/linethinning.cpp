@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <opencv2/core/utility.hpp>
 
 #include "diagnostics/log.h"
 #include "diagnostics/stopwatch.h"
@@ -59,8 +61,18 @@ void LineThinning(cv::Mat& image, Axis axis) {
     const Stopwatch stopwatch;
     Log_printf_("%s start\n", name);
     int passes = 0;
+    std::mutex passesMutex;  // guards passes
+    const auto thinRows = [&](const cv::Range& rows) {
+        int most = 0;
+        for (int y = rows.start; y < rows.end; ++y) most = std::max(most, ThinRunsFromRow(image, y, axis));
+        const std::scoped_lock lock(passesMutex);
+        passes = std::max(passes, most);
+    };
     // Runs along Y cross the rows, so there the rows cannot be shared out.
-#pragma omp parallel for schedule(static) reduction(max : passes) if (axis == Axis::X)
-    for (int y = 0; y < image.rows; ++y) passes = std::max(passes, ThinRunsFromRow(image, y, axis));
+    if (axis == Axis::X) {
+        cv::parallel_for_({0, image.rows}, thinRows);
+    } else {
+        thinRows({0, image.rows});
+    }
     Log_printf_("%s end (loopCount:%u elapsed: %G(s))\n", name, passes + 1, stopwatch.Seconds());
 }

@@ -1,5 +1,6 @@
 #include "imaging/spikenoise.h"
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "diagnostics/log.h"
@@ -37,18 +38,19 @@ void DeleteSpikes(cv::Mat& image, const AreaLabeling& labeling, const LabelArea&
     const int16_t label = area.Label();
     cv::Mat pixels = image(area.box);
     const int width = pixels.cols;
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < pixels.rows; ++y) {
-        const auto* labelRow = labels.ptr<int16_t>(y);
-        const uint8_t* openXRow = openX.ptr(y);
-        const uint8_t* openYRow = openY.ptr(y);
-        uint8_t* row = pixels.ptr(y);
+    cv::parallel_for_({0, pixels.rows}, [&](const cv::Range& rows) {
+        for (int y = rows.start; y < rows.end; ++y) {
+            const auto* labelRow = labels.ptr<int16_t>(y);
+            const uint8_t* openXRow = openX.ptr(y);
+            const uint8_t* openYRow = openY.ptr(y);
+            uint8_t* row = pixels.ptr(y);
 #pragma omp simd
-        for (int x = 0; x < width; ++x) {
-            const uint8_t otherArea = labelRow[x] != 0 && labelRow[x] != label ? 0xFF : 0;
-            row[x] &= (openXRow[x] & openYRow[x]) | otherArea;
+            for (int x = 0; x < width; ++x) {
+                const uint8_t otherArea = labelRow[x] != 0 && labelRow[x] != label ? 0xFF : 0;
+                row[x] &= (openXRow[x] & openYRow[x]) | otherArea;
+            }
         }
-    }
+    });
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <mutex>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "diagnostics/logscope.h"
@@ -23,23 +25,26 @@ int ColourStep(const cv::Vec3b& pixel, const cv::Vec3b& right, const cv::Vec3b& 
 template <typename Pixel>
 Bounds FindNonZeroBounds(const cv::Mat_<Pixel>& image) {
     const auto isSet = [](Pixel pixel) { return pixel != 0; };
-    int left = INT_MAX;
-    int top = INT_MAX;
-    int right = -1;
-    int bottom = -1;
-#pragma omp parallel for schedule(static) reduction(min : left, top) reduction(max : right, bottom)
-    for (int y = 0; y < image.rows; ++y) {
-        const Pixel* row = image[y];
-        const Pixel* first = std::find_if(row, row + image.cols, isSet);
-        if (first == row + image.cols) continue;
-        const Pixel* last = row + image.cols - 1;
-        while (!isSet(*last)) --last;
-        left = std::min(left, static_cast<int>(first - row));
-        right = std::max(right, static_cast<int>(last - row));
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-    }
-    return {left, top, right, bottom};
+    Bounds bounds = {INT_MAX, INT_MAX, -1, -1};
+    std::mutex boundsMutex;  // guards bounds
+    cv::parallel_for_({0, image.rows}, [&](const cv::Range& rows) {
+        Bounds found = {INT_MAX, INT_MAX, -1, -1};
+        for (int y = rows.start; y < rows.end; ++y) {
+            const Pixel* row = image[y];
+            const Pixel* first = std::find_if(row, row + image.cols, isSet);
+            if (first == row + image.cols) continue;
+            const Pixel* last = row + image.cols - 1;
+            while (!isSet(*last)) --last;
+            found.left = std::min(found.left, static_cast<int>(first - row));
+            found.right = std::max(found.right, static_cast<int>(last - row));
+            found.top = std::min(found.top, y);
+            found.bottom = std::max(found.bottom, y);
+        }
+        const std::scoped_lock lock(boundsMutex);
+        bounds = {std::min(bounds.left, found.left), std::min(bounds.top, found.top),
+                  std::max(bounds.right, found.right), std::max(bounds.bottom, found.bottom)};
+    });
+    return bounds;
 }
 
 std::vector<cv::Point> FindRowEnds(const cv::Mat1s& image) {
@@ -109,11 +114,13 @@ void DecrementGrayScale(cv::Mat& image) {
     const ElapsedScope scope("DecrementGrayScale");
     constexpr uint8_t kBrightest = kWhite - 1;
     const int width = image.cols;
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < image.rows; ++y) {
-        uint8_t* row = image.ptr(y);
-        std::transform(row, row + width, row, [](uint8_t pixel) { return pixel > kBrightest ? kBrightest : pixel; });
-    }
+    cv::parallel_for_({0, image.rows}, [&](const cv::Range& rows) {
+        for (int y = rows.start; y < rows.end; ++y) {
+            uint8_t* row = image.ptr(y);
+            std::transform(row, row + width, row,
+                           [](uint8_t pixel) { return pixel > kBrightest ? kBrightest : pixel; });
+        }
+    });
 }
 
 cv::Mat CreateGrayscaleImageFromRGBImage(const cv::Mat& rgbImage) {
@@ -171,14 +178,15 @@ cv::Rect CalcNonZeroBoundingRect(const cv::Mat& image) {
 void ExtractLabelMask(const cv::Rect& rect, const cv::Mat& labels, uint32_t label, cv::Mat& mask) {
     const cv::Rect region = ClipToImage(ClipToImage(rect, labels), mask);
     const auto wanted = static_cast<int16_t>(label);
-#pragma omp parallel for schedule(static)
-    for (int y = region.y; y < region.y + region.height; ++y) {
-        const auto* labelRow = labels.ptr<int16_t>(y);
-        auto* maskRow = mask.ptr<int16_t>(y);
-        for (int x = region.x; x < region.x + region.width; ++x) {
-            maskRow[x] = labelRow[x] == wanted ? int16_t{kWhite} : maskRow[x];
+    cv::parallel_for_({region.y, region.y + region.height}, [&](const cv::Range& rows) {
+        for (int y = rows.start; y < rows.end; ++y) {
+            const auto* labelRow = labels.ptr<int16_t>(y);
+            auto* maskRow = mask.ptr<int16_t>(y);
+            for (int x = region.x; x < region.x + region.width; ++x) {
+                maskRow[x] = labelRow[x] == wanted ? int16_t{kWhite} : maskRow[x];
+            }
         }
-    }
+    });
 }
 
 std::vector<cv::Point> convert_to_points(const cv::Mat& image) {
