@@ -26,6 +26,10 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL GNU AND CMAKE_CXX_COMPILER_VERSION VERSION_LES
     add_compile_options(-Wno-restrict)  # GCC bug 105329: it fires on any "text" + std::string
 endif()
 
+if(CMAKE_CXX_COMPILER_ID STREQUAL Clang)
+    add_compile_options(-Wno-pass-failed)  # clang at -O1, as with the sanitizers, leaves some `omp simd` loops as they are
+endif()
+
 # Positions are rounded by exact rules; a fused multiply-add would move a value across a rounding boundary.
 add_compile_options(-ffp-contract=off)
 

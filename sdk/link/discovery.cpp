@@ -102,20 +102,12 @@ Message DiscoveryRequest(const platform::Endpoint& answerTo) {
     return request;
 }
 
-DeviceListEntry EntryOfAnswer(Bytes answer) {
-    std::array<uint8_t, 4> serial{};
-    platform::Ipv4Address address{};
-    ByteReader(answer).Skip(kAnswerIdentifierOffset).Unpack(serial, address);
-    return MakeEntry(ZR5_DEVICE_NETWORK, platform::AddressText(address),
-                     Format("%02x%02x%02x%02x", serial[0], serial[1], serial[2], serial[3]));
-}
-
 void CollectAnswers(platform::UdpSocket& receiver, DeviceList& list) {
     std::array<uint8_t, kMaxDatagramSize> datagram{};
     while (!list.IsFull()) {
         const std::optional<size_t> length = receiver.Receive(datagram);
         if (!length) return;
-        if (*length == kAnswerSize) list.AddOnce(EntryOfAnswer(datagram));
+        if (const auto entry = ReadDiscoveryAnswer(std::span(datagram).first(*length))) list.AddOnce(*entry);
     }
 }
 
@@ -150,6 +142,15 @@ ErrorCode SearchNetwork(const platform::LocalNetwork& network, PortRange answerP
 }
 
 }  // namespace
+
+std::optional<DeviceListEntry> ReadDiscoveryAnswer(Bytes datagram) {
+    if (datagram.size() != kAnswerSize) return std::nullopt;
+    std::array<uint8_t, 4> serial{};
+    platform::Ipv4Address address{};
+    ByteReader(datagram).Skip(kAnswerIdentifierOffset).Unpack(serial, address);
+    return MakeEntry(ZR5_DEVICE_NETWORK, platform::AddressText(address),
+                     Format("%02x%02x%02x%02x", serial[0], serial[1], serial[2], serial[3]));
+}
 
 Discovered DiscoverDevices(std::span<DeviceListEntry> entries, const DiscoveryScope& scope) {
     DeviceList list(entries);

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <span>
 
 #include "link/linkerrors.h"
 #include "platform/network.h"
 #include "platform/usbdevices.h"
+#include "protocol/bytes.h"
 #include "zr5sdk/types.h"
 
 /// Where to look. By default: all of this machine's USB ports and networks.
@@ -22,3 +24,6 @@ struct Discovered {
 
 /// Zeroes `entries` and fills them from the front. The search ends when they are full.
 Discovered DiscoverDevices(std::span<DeviceListEntry> entries, const DiscoveryScope& scope = {});
+
+/// The instrument that a datagram announces; nothing when it is not an answer to a discovery.
+std::optional<DeviceListEntry> ReadDiscoveryAnswer(Bytes datagram);

@@ -1,0 +1,70 @@
+// Scans of any size and content, as a factory tool may hand them over or a damaged sensor may deliver them. A small
+// picture from the input is enlarged to the scan's size, so that short inputs can still describe a sheet with patches.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include "core/cquillmarcore.h"
+
+namespace {
+
+constexpr int kMaxLines = 1800;
+constexpr int kMaxPictureSide = 96;
+constexpr uint8_t kBacking = 245;  // what the sensor sees where there is no paper
+
+cv::Mat MakeScan(FuzzedDataProvider& input, int width) {
+    const int height = input.ConsumeIntegralInRange(1, kMaxLines);
+    const int pictureWidth = input.ConsumeIntegralInRange(1, std::min(width, kMaxPictureSide));
+    const int pictureHeight = input.ConsumeIntegralInRange(1, std::min(height, kMaxPictureSide));
+    cv::Mat picture(pictureHeight, pictureWidth, CV_8UC1, cv::Scalar(kBacking));
+    const std::vector<uint8_t> pixels = input.ConsumeBytes<uint8_t>(picture.total());
+    std::copy(pixels.begin(), pixels.end(), picture.data);
+    cv::Mat scan;
+    cv::resize(picture, scan, cv::Size(width, height), 0, 0, cv::INTER_NEAREST);
+    return scan;
+}
+
+/// As JIG_PreMeasurement: a scan of the host's size, searched for a QR code and for patches.
+void PreMeasure(FuzzedDataProvider& input, CQuillmarCore& core) {
+    const int width = input.ConsumeIntegralInRange(1, static_cast<int>(ZR5_CIS_WIDTH));
+    const uint32_t mode = input.PickValueInArray<uint32_t>({ZR5_PREMEASURE_AUTO, ZR5_PREMEASURE_MATRIX, 7});
+    const uint8_t resolution = input.ConsumeIntegral<uint8_t>();
+    const cv::Mat scan = MakeScan(input, width);
+    const auto lock = core.LockSheet();
+    core.SetPreMeasurementType(mode, input.ConsumeIntegralInRange(0, 300), input.ConsumeIntegralInRange(0, 70));
+    AlgoResult qrResult = AlgoResult::FAILURE;
+    const PreMeasurementInput scanned = {.image = scan.data,
+                                         .width = static_cast<uint32_t>(scan.cols),
+                                         .height = static_cast<uint32_t>(scan.rows),
+                                         .measurementMode = mode,
+                                         .resolutionMode = resolution};
+    if (core.GetPatchPositionData(scanned, qrResult) != kOk) return;
+    core.ResetPatchPosConvert();
+    core.StoreRecogResult(core.GetValidPatchRecogResult());
+}
+
+/// As a capture followed by the automatic recognition: whole CIS lines.
+void Recognise(FuzzedDataProvider& input, CQuillmarCore& core) {
+    const cv::Mat scan = MakeScan(input, ZR5_CIS_WIDTH);
+    const ZR5_ImageData lines = {ZR5_CIS_WIDTH, static_cast<uint32_t>(scan.rows), 8, 0, scan.data};
+    const auto lock = core.LockSheet();
+    AlgoResult detection = AlgoResult::FAILURE;
+    if (core.PatchRecognition({.recogMode = RECOG_AUTO, .pRawCISImage = &lines}) != kOk) return;
+    core.DetectBarcodeImage(nullptr, detection);
+    std::vector<uint8_t> picture(core.GetChartPaperImageSize());
+    cv::Size size;
+    core.GetChartPaperImage(picture, size);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static CQuillmarCore core;
+    FuzzedDataProvider input(data, size);
+    if (input.ConsumeBool())
+        PreMeasure(input, core);
+    else
+        Recognise(input, core);
+    return 0;
+}
