@@ -24,22 +24,6 @@ struct Moment {
 void PrintTo(const FaultKind& kind, std::ostream* stream) { *stream << kind.name; }
 void PrintTo(const Moment& moment, std::ostream* stream) { *stream << moment.name; }
 
-/// Takes a sheet along the capture road as far as it gets, and returns the status in which it ends.
-uint32_t RunUntilItEnds(Host& host, const sim::FedSheet& sheet) {
-    host.instrument.InsertSheet(sheet);
-    for (;;) {
-        // A step is refused when the fault has struck meanwhile.
-        switch (const uint32_t status = host.AwaitTurn()) {
-            case SDK_WAIT_FEED_COMPLETION: ZR5_StartCapture(); break;
-            case SDK_WAIT_CAPTURE_COMPLETION:
-                ZR5_StartPatchRecognition(Number(RECOG_AUTO), nullptr, nullptr, nullptr, nullptr);
-                break;
-            case SDK_WAIT_PATCHRECOG_COMPLETION: ZR5_StartMeasurement2(Number(ZR5_SAMPLES_1), Number(1)); break;
-            default: return status;
-        }
-    }
-}
-
 void ExpectNextSheetToSucceed(Host& host) {
     const sim::FedSheet next = Slipping(SmallChart(2));
     ASSERT_TRUE(host.RunSheet(next));
@@ -65,7 +49,7 @@ TEST_P(StruckSheet, EndsInItsStatusAndSpoilsNothing) {
     ASSERT_TRUE(host.Connect());
 
     const sim::FedSheet sheet = Slipping(SmallChart());
-    ASSERT_EQ(RunUntilItEnds(host, sheet), kind.status);
+    ASSERT_EQ(host.RunUntilItEnds(sheet), kind.status);
     const uint32_t readings = CurrentStatus().measuredCounts;
     if (kind.fault) {
         EXPECT_EQ(readings, isMeasuring ? kReadingsBeforeFault : 0);
@@ -74,16 +58,7 @@ TEST_P(StruckSheet, EndsInItsStatusAndSpoilsNothing) {
     }
     EXPECT_TRUE(AreTrueByIndex(sheet.scanner.Sheet(), readings));
 
-    host.instrument.ClearFault();
-    if (kind.fault == Fault::CutLink) {
-        ASSERT_EQ(ZR5_ExitMeasurement(Number(0), nullptr), ZR5_OK);
-        ASSERT_EQ(ZR5_Disconnect(), ZR5_OK);
-        ASSERT_TRUE(host.Connect());
-    } else {
-        ZR5_NetworkSetting setting;  // an exchange, by whose end the library has heard that the fault is gone
-        ASSERT_EQ(ZR5_GetNetworkSetting(&setting), ZR5_OK);
-        ASSERT_TRUE(host.Exit());
-    }
+    ASSERT_TRUE(host.Recover(kind.fault));
     ExpectNextSheetToSucceed(host);
 }
 
@@ -107,7 +82,7 @@ TEST(Fault, AnOverLongSheetIsNamedAsSuch) {
     ASSERT_TRUE(host.Connect());
     for (const Phase phase : {Phase::Feed, Phase::Capture}) {
         host.instrument.Plan({Fault::OverLongSheet, phase});
-        ASSERT_EQ(RunUntilItEnds(host, Slipping(SmallChart())), SDK_WAIT_ERROR_CHARTTOOLONG);
+        ASSERT_EQ(host.RunUntilItEnds(Slipping(SmallChart())), SDK_WAIT_ERROR_CHARTTOOLONG);
         EXPECT_EQ(ZR5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_E_CHARTPAPER_TOO_LONG);
         ASSERT_TRUE(host.Exit());
     }
@@ -124,7 +99,7 @@ TEST(Fault, ABlankSheetAndARefusedLineEndInTheirSteps) {
     ASSERT_TRUE(host.Exit());
 
     host.instrument.Plan(sim::ReplyFault{.command = 0x0106, .result = sim::kBadRange, .after = 1});
-    ASSERT_EQ(RunUntilItEnds(host, Slipping(SmallChart())), SDK_WAIT_ERROR_MEASURE);
+    ASSERT_EQ(host.RunUntilItEnds(Slipping(SmallChart())), SDK_WAIT_ERROR_MEASURE);
     EXPECT_EQ(CurrentStatus().measuredCounts, 9);
 }
 
@@ -145,7 +120,7 @@ TEST(Fault, AUnitThatFallsSilentDuringTheCaptureIsGivenUp) {
     Host host;
     host.instrument.Plan({Fault::Silence, Phase::Capture});
     ASSERT_TRUE(host.Connect());
-    EXPECT_EQ(RunUntilItEnds(host, Slipping(SmallChart())), SDK_WAIT_ERROR_COMMUNICATION);
+    EXPECT_EQ(host.RunUntilItEnds(Slipping(SmallChart())), SDK_WAIT_ERROR_COMMUNICATION);
 }
 
 TEST(Fault, AJamBetweenSheetsIsReportedUntilTheLinkIsLost) {

@@ -127,6 +127,33 @@ AssertionResult Host::RunSheet(const sim::FedSheet& sheet) {
     return Measure();
 }
 
+uint32_t Host::RunUntilItEnds(const sim::FedSheet& sheet) {
+    instrument.InsertSheet(sheet);
+    for (;;) {
+        // A step is refused when the fault has struck meanwhile.
+        switch (const uint32_t status = AwaitTurn()) {
+            case SDK_WAIT_FEED_COMPLETION: ZR5_StartCapture(); break;
+            case SDK_WAIT_CAPTURE_COMPLETION:
+                ZR5_StartPatchRecognition(Number(RECOG_AUTO), nullptr, nullptr, nullptr, nullptr);
+                break;
+            case SDK_WAIT_PATCHRECOG_COMPLETION: ZR5_StartMeasurement2(Number(ZR5_SAMPLES_1), Number(1)); break;
+            default: return status;
+        }
+    }
+}
+
+AssertionResult Host::Recover(std::optional<sim::Fault> fault) {
+    instrument.ClearFault();
+    if (fault == sim::Fault::CutLink) {
+        if (ZR5_ExitMeasurement(Number(0), nullptr) != ZR5_OK || ZR5_Disconnect() != ZR5_OK)
+            return AssertionFailure() << "no disconnection after a cut link: " << ZR5_GetLastError();
+        return Connect();
+    }
+    ZR5_NetworkSetting setting;  // an exchange, by whose end the library has heard that the fault is gone
+    if (ZR5_GetNetworkSetting(&setting) != ZR5_OK) return AssertionFailure() << "no exchange: " << ZR5_GetLastError();
+    return Exit();
+}
+
 AssertionResult Gives(uint32_t result, uint32_t group, uint32_t code) {
     if (result == group && ZR5_GetLastError() == code) return AssertionSuccess();
     return AssertionFailure() << "gave " << result << " for " << ZR5_GetLastError();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,12 @@ public:
 
     /// From the feed to the end of the measurement, by a pre-measurement.
     testing::AssertionResult RunSheet(const sim::FedSheet& sheet);
+
+    /// Takes a sheet along the capture road as far as it gets, and returns the status in which it ends.
+    uint32_t RunUntilItEnds(const sim::FedSheet& sheet);
+
+    /// Clears the instrument's fault and brings the library back to await the next sheet.
+    testing::AssertionResult Recover(std::optional<sim::Fault> fault);
 
     ScratchDirectory directory;
     sim::Instrument instrument;

@@ -1,0 +1,154 @@
+// A long run against the simulated instrument, started by hand through scripts/soak: many whole jobs, with a fault in
+// every fifth sheet, and many connections. Every reading must be the true one, and the process must end each round
+// with the memory, threads, descriptors and temporary files with which it began.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSheets = 100;
+constexpr int kFaultEvery = 5;
+constexpr int kConnections = 200;
+
+/// Rounds after which the figures are first taken, once the caches and pools of the process are filled.
+constexpr int kWarmUpSheets = 10;
+constexpr int kWarmUpConnections = 20;
+
+/// What the process may gain in resident memory over a soak, in kB. The allocator keeps a little back for itself.
+constexpr long kMemorySlack = 16 * 1024;
+
+struct Resources {
+    long residentKb = 0;
+    size_t threads = 0;
+    size_t descriptors = 0;
+    size_t temporaryFiles = 0;
+};
+
+size_t CountEntries(const fs::path& folder) {
+    std::error_code error;
+    size_t count = 0;
+    for (auto entry = fs::recursive_directory_iterator(folder, error); !error && entry != fs::end(entry);
+         entry.increment(error))
+        count += entry->is_regular_file() ? 1 : 0;
+    return count;
+}
+
+long ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:")) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+/// The library's temporary files go to $TMP, which the soak points at a folder of its own, or to the working folder.
+Resources Measure(const fs::path& temporaryFolder) {
+    return {.residentKb = ResidentKb(),
+            .threads = static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/task"), {})),
+            .descriptors = static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), {})),
+            .temporaryFiles = CountEntries(temporaryFolder) + CountEntries(fs::current_path())};
+}
+
+std::ostream& operator<<(std::ostream& stream, const Resources& resources) {
+    return stream << resources.residentKb << " kB resident, " << resources.threads << " threads, "
+                  << resources.descriptors << " descriptors, " << resources.temporaryFiles << " temporary files";
+}
+
+testing::AssertionResult HasNotGrown(const Resources& before, const Resources& after) {
+    if (after.residentKb <= before.residentKb + kMemorySlack && after.threads <= before.threads &&
+        after.descriptors <= before.descriptors && after.temporaryFiles <= before.temporaryFiles)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "from " << before << " to " << after;
+}
+
+struct FaultCase {
+    sim::Fault fault;
+    uint32_t status;
+};
+
+constexpr FaultCase kFaults[] = {
+    {sim::Fault::Jam, SDK_WAIT_ERROR_PAPERJAM},       {sim::Fault::CoverOpen, SDK_WAIT_ERROR_COVEROPEN},
+    {sim::Fault::Fatal, SDK_WAIT_ERROR_FATAL},        {sim::Fault::StopKey, SDK_WAIT_CANCEL_COMPLETION},
+    {sim::Fault::SensorError, SDK_WAIT_ERROR_SENSOR}, {sim::Fault::CutLink, SDK_WAIT_ERROR_COMMUNICATION},
+};
+constexpr sim::Phase kPhases[] = {sim::Phase::Feed, sim::Phase::Capture, sim::Phase::Measurement};
+
+uint32_t Seed() {
+    const char* given = std::getenv("ZR5_SOAK_SEED");
+    return given != nullptr ? static_cast<uint32_t>(std::strtoul(given, nullptr, 10)) : std::random_device()();
+}
+
+class Soak : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directory(temporaryFolder_);
+        setenv("TMP", temporaryFolder_.c_str(), 1);
+        std::cout << "Seed " << seed_ << " (ZR5_SOAK_SEED repeats it)\n";
+    }
+
+    void TearDown() override {
+        unsetenv("TMP");
+        fs::remove_all(temporaryFolder_);
+    }
+
+    Resources Now() const { return Measure(temporaryFolder_); }
+
+    void Report(const char* round, int count) const { std::cout << round << ' ' << count << ": " << Now() << '\n'; }
+
+    const uint32_t seed_ = Seed();
+    std::mt19937 random_{seed_};
+    const fs::path temporaryFolder_ = fs::temp_directory_path() / ("zr5-soak-" + std::to_string(getpid()));
+};
+
+TEST_F(Soak, ReadsEverySheetRightWithAFaultInEveryFifth) {
+    Host host;
+    ASSERT_TRUE(host.Connect());
+    Resources warm;
+    int faults = 0;
+    for (int sheetNo = 1; sheetNo <= kSheets; ++sheetNo) {
+        const sim::FedSheet sheet = Slipping(SmallChart(sheetNo));
+        if (sheetNo % kFaultEvery == 0) {
+            const FaultCase& fault = kFaults[std::uniform_int_distribution<size_t>(0, std::size(kFaults) - 1)(random_)];
+            const sim::Phase phase = kPhases[std::uniform_int_distribution<size_t>(0, std::size(kPhases) - 1)(random_)];
+            const int readings = phase == sim::Phase::Measurement ? std::uniform_int_distribution(0, 44)(random_) : 0;
+            host.instrument.Plan({fault.fault, phase, readings});
+            ASSERT_EQ(host.RunUntilItEnds(sheet), fault.status) << "sheet " << sheetNo;
+            const uint32_t measured = CurrentStatus().measuredCounts;
+            EXPECT_EQ(measured, static_cast<uint32_t>(readings)) << "sheet " << sheetNo;
+            ASSERT_TRUE(AreTrueByIndex(sheet.scanner.Sheet(), measured)) << "sheet " << sheetNo;
+            ASSERT_TRUE(host.Recover(fault.fault)) << "sheet " << sheetNo;
+            ++faults;
+        } else {
+            ASSERT_TRUE(host.RunSheet(sheet)) << "sheet " << sheetNo;
+            ASSERT_TRUE(AreTrueReadings(sheet.scanner.Sheet())) << "sheet " << sheetNo;
+            ASSERT_TRUE(host.Exit()) << "sheet " << sheetNo;
+        }
+        if (sheetNo == kWarmUpSheets) warm = Now();
+        if (sheetNo % 10 == 0) Report("Sheet", sheetNo);
+    }
+    std::cout << kSheets << " sheets read, " << faults << " of them struck by a fault\n";
+    EXPECT_TRUE(HasNotGrown(warm, Now()));
+}
+
+TEST_F(Soak, ConnectsAndDisconnectsWithoutLeaking) {
+    Host host;
+    Resources warm;
+    for (int connection = 1; connection <= kConnections; ++connection) {
+        ASSERT_TRUE(host.Connect()) << "connection " << connection;
+        ASSERT_EQ(ZR5_Disconnect(), ZR5_OK) << "connection " << connection;
+        if (connection == kWarmUpConnections) warm = Now();
+        if (connection % 50 == 0) Report("Connection", connection);
+    }
+    EXPECT_TRUE(HasNotGrown(warm, Now()));
+}
+
+}  // namespace
