@@ -9,12 +9,14 @@
 
 namespace {
 
-constexpr int kMaxLines = 1800;
+// Small scans: the pipeline's cost grows with the pixels, and a fuzzer needs many inputs a second.
+constexpr int kMaxLines = 700;
+constexpr int kMaxPixels = 1 << 21;
 constexpr int kMaxPictureSide = 96;
 constexpr uint8_t kBacking = 245;  // what the sensor sees where there is no paper
 
 cv::Mat MakeScan(FuzzedDataProvider& input, int width) {
-    const int height = input.ConsumeIntegralInRange(1, kMaxLines);
+    const int height = input.ConsumeIntegralInRange(1, std::min(kMaxLines, kMaxPixels / width));
     const int pictureWidth = input.ConsumeIntegralInRange(1, std::min(width, kMaxPictureSide));
     const int pictureHeight = input.ConsumeIntegralInRange(1, std::min(height, kMaxPictureSide));
     cv::Mat picture(pictureHeight, pictureWidth, CV_8UC1, cv::Scalar(kBacking));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
@@ -24,11 +25,12 @@ constexpr int kConnections = 200;
 constexpr int kWarmUpSheets = 10;
 constexpr int kWarmUpConnections = 20;
 
-/// What the process may gain in resident memory over a soak, in kB. The allocator keeps a little back for itself.
-constexpr long kMemorySlack = 16 * 1024;
+/// What the heap may gain over a soak, in kB: what a sheet leaks would add up to more in a hundred sheets.
+constexpr long kHeapSlack = 4 * 1024;
 
 struct Resources {
-    long residentKb = 0;
+    long heapKb = 0;      ///< Allocated and not freed.
+    long residentKb = 0;  ///< Also what the allocator keeps for later, which is not checked.
     size_t threads = 0;
     size_t descriptors = 0;
     size_t temporaryFiles = 0;
@@ -52,19 +54,22 @@ long ResidentKb() {
 
 /// The library's temporary files go to $TMP, which the soak points at a folder of its own, or to the working folder.
 Resources Measure(const fs::path& temporaryFolder) {
-    return {.residentKb = ResidentKb(),
+    const struct mallinfo2 heap = mallinfo2();
+    return {.heapKb = static_cast<long>((heap.uordblks + heap.hblkhd) / 1024),
+            .residentKb = ResidentKb(),
             .threads = static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/task"), {})),
             .descriptors = static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), {})),
             .temporaryFiles = CountEntries(temporaryFolder) + CountEntries(fs::current_path())};
 }
 
 std::ostream& operator<<(std::ostream& stream, const Resources& resources) {
-    return stream << resources.residentKb << " kB resident, " << resources.threads << " threads, "
-                  << resources.descriptors << " descriptors, " << resources.temporaryFiles << " temporary files";
+    return stream << resources.heapKb << " kB on the heap, " << resources.residentKb << " kB resident, "
+                  << resources.threads << " threads, " << resources.descriptors << " descriptors, "
+                  << resources.temporaryFiles << " temporary files";
 }
 
 testing::AssertionResult HasNotGrown(const Resources& before, const Resources& after) {
-    if (after.residentKb <= before.residentKb + kMemorySlack && after.threads <= before.threads &&
+    if (after.heapKb <= before.heapKb + kHeapSlack && after.threads <= before.threads &&
         after.descriptors <= before.descriptors && after.temporaryFiles <= before.temporaryFiles)
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << "from " << before << " to " << after;
@@ -102,7 +107,9 @@ protected:
 
     Resources Now() const { return Measure(temporaryFolder_); }
 
-    void Report(const char* round, int count) const { std::cout << round << ' ' << count << ": " << Now() << '\n'; }
+    void Report(const char* round, int count) const {
+        std::cout << round << ' ' << count << ": " << Now() << std::endl;
+    }
 
     const uint32_t seed_ = Seed();
     std::mt19937 random_{seed_};
