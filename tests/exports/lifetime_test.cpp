@@ -46,7 +46,7 @@ TEST(LifetimeDeathTest, AHostMayExitAtAnyStep) {
     unsetenv("TMPDIR");
 }
 
-#define LOADED(library, function) reinterpret_cast<decltype(&function)>(dlsym(library, #function))
+#define LOADED(library, function) reinterpret_cast<decltype(&(function))>(dlsym((library), #function))
 
 std::atomic<uint32_t> gLastStatus = 0;
 

@@ -100,10 +100,11 @@ PatchBlock CountPatchesInLayoutArea(const VQ::PatchList& list, uint32_t startRow
 RecogResult DescribePatchLists(const PatchLists& lists, const ChartPaper& paper, const AreaPlacement& placement,
                                const cv::Point& origin) {
     RecogResult result;
-    for (uint16_t index = 0; index < lists.size(); ++index) {
-        if (placement.starts.empty()) AddArea(result, lists[index], {index, 0, 0}, nullptr, origin);
+    for (size_t index = 0; index < lists.size(); ++index) {
+        const auto area = static_cast<uint16_t>(index);  // there are at most AREA_MAX lists
+        if (placement.starts.empty()) AddArea(result, lists[index], {area, 0, 0}, nullptr, origin);
         for (const PatchPosConvert& start : placement.starts) {
-            if (start.recArea != index) continue;
+            if (start.recArea != area) continue;
             AddArea(result, lists[index], start.Recognised(), FindDefinedArea(placement.definition, start.defArea),
                     origin);
         }
