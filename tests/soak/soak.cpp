@@ -22,11 +22,11 @@ constexpr int kFaultEvery = 5;
 constexpr int kConnections = 200;
 
 /// Rounds after which the figures are first taken, once the caches and pools of the process are filled.
-constexpr int kWarmUpSheets = 10;
+constexpr int kWarmUpSheets = 20;
 constexpr int kWarmUpConnections = 20;
 
-/// What the heap may gain over a soak, in kB: what a sheet leaks would add up to more in a hundred sheets.
-constexpr long kHeapSlack = 4 * 1024;
+/// What the heap may gain after the warm-up, in kB: 80 sheets that each leaked 13 kB would pass it.
+constexpr long kHeapSlack = 1024;
 
 struct Resources {
     long heapKb = 0;      ///< Allocated and not freed.
