@@ -28,7 +28,6 @@ void FindQrCodeOnA4(benchmark::State& state) {
     const cv::Mat scan = sim::Scanner(design, {.skew = 1.5}).Scan();
 
     std::vector<std::unique_ptr<PatchPosExtractor>> extractors;
-    extractors.reserve(state.max_iterations);
     for (int run = 0; run < state.max_iterations; ++run) extractors.push_back(TakeIn(scan));
     auto extractor = extractors.begin();
     MeasureInPngWrites(state, [&] {
