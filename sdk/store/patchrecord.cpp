@@ -24,9 +24,10 @@ std::optional<PatchPlace> FindArea(const JIG_PatchPositionData& record, uint16_t
     if (record.areaCount > AREA_MAX) ReportTooManyAreas(record.areaCount);
     const auto areas = UsedEntries(record.areas, record.areaCount);
     uint64_t firstPatch = 0;
-    for (uint16_t area = 0; area < areas.size(); ++area) {
+    for (size_t area = 0; area < areas.size(); ++area) {
         if (areas[area].patchCount == 0) continue;
-        if (record.patches[firstPatch].area == areaNumber) return PatchPlace{static_cast<uint16_t>(firstPatch), area};
+        if (record.patches[firstPatch].area == areaNumber)
+            return PatchPlace{static_cast<uint16_t>(firstPatch), static_cast<uint16_t>(area)};
         firstPatch += areas[area].patchCount;
         if (!IsInTable(firstPatch)) break;
     }

@@ -66,7 +66,7 @@ std::vector<float> FindTileCentres(Samples samples, uint32_t offset) {
     return centres;
 }
 
-int ToPulse(float centre) { return static_cast<int>(centre + 0.5F); }
+int ToPulse(float centre) { return static_cast<int>(std::lround(centre)); }
 
 /// Dark tiles may have gone unseen, so `knownCentre` need not be that of the first.
 TileSteps StepsAlongTheRow(float knownCentre) {

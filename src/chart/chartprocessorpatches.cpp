@@ -71,16 +71,16 @@ std::optional<cv::Point2d> Crossing(const LineEquation& rail, const LineEquation
 
 /// Puts a patch on every crossing. Fails when a row and a column are parallel.
 bool PlacePatches(VQ::PatchList& list, const ChartImageBase& chart, const cv::Size& size) {
-    for (uint16_t row = 0; row < list.rows; ++row) {
-        for (uint16_t col = 0; col < list.cols; ++col) {
+    for (uint32_t row = 0; row < list.rows; ++row) {
+        for (uint32_t col = 0; col < list.cols; ++col) {
             const auto centre = Crossing(chart.railLineEqList_[row], chart.measLineEqList_[col]);
             if (!centre) return false;
             Log_printf_("row:%d col:%d pos(%G %G)\n", row, col, centre->x, centre->y);
             PatchInfo& patch = list.patches.emplace_back();
             patch.centre = *centre;
             patch.quad = QuadFromCenter(RoundPointHalfAway(*centre), size);
-            patch.row = row;
-            patch.col = col;
+            patch.row = static_cast<uint16_t>(row);
+            patch.col = static_cast<uint16_t>(col);
             patch.area = static_cast<uint16_t>(chart.id);
         }
     }

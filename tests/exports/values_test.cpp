@@ -25,7 +25,7 @@ Values SpectrumUnder(uint32_t illuminant, const sim::Reading& reading) {
 
 /// Lit without ultraviolet, and seen under D65 by the 10 degree observer.
 Values Expected(uint32_t output, const sim::Reading& reading) {
-    const Values lit = SpectrumUnder(TINCTRA_ILLUMINANT_D50_UV_CUT, reading);
+    Values lit = SpectrumUnder(TINCTRA_ILLUMINANT_D50_UV_CUT, reading);
     const Values daylight = SpectrumUnder(TINCTRA_ILLUMINANT_D65, reading);
     const auto colour = [&](uint32_t set) {
         TinctraColorRequest request = {set, TINCTRA_OBSERVER_10_DEGREE, TINCTRA_ILLUMINANT_D65, {}};

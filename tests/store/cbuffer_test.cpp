@@ -36,7 +36,7 @@ void PlanTwoAreas(CBuffer& buffer) {
         area.columns = columns;
         area.patchCount = area.rows * area.columns;
         area.patchSampleCount = samples;
-        for (uint16_t i = 0; i < area.patchCount; ++i) {
+        for (uint32_t i = 0; i < area.patchCount; ++i) {
             JIG_PatchPosition& patch = record.patches[record.patchCount++];
             patch.area = number;
             patch.row = i / columns;

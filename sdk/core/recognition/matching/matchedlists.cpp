@@ -84,7 +84,7 @@ private:
     std::optional<PatchPosConvert> FindDefinedArea(uint16_t area) {
         const ZR5_AreaLayout& layout = m_definition.areaLayout[area];
         const Quad defined = DefinedQuadOnCis(area);
-        for (uint16_t index = 0; index < m_matched.lists.size(); ++index) {
+        for (size_t index = 0; index < m_matched.lists.size(); ++index) {
             const VQ::PatchList& list = m_matched.lists[index];
             const std::optional<Quad> outer = GetOuterQuad(list);
             if (!outer || !Overlap(BoxOf(defined), BoxOf(*outer))) continue;
@@ -92,7 +92,10 @@ private:
             const bool isSameSize = list.rows == layout.rows && list.cols == layout.columns;
             if (isSameSize && !m_offset) m_offset = outer->lt - defined.lt;
             if (const std::optional start = isSameSize ? GridPosition() : FindStart(defined.lt, list, *outer))
-                return PatchPosConvert{.recArea = index, .recRow = start->row, .recCol = start->col, .defArea = area};
+                return PatchPosConvert{.recArea = static_cast<uint16_t>(index),
+                                       .recRow = start->row,
+                                       .recCol = start->col,
+                                       .defArea = area};
         }
         return std::nullopt;
     }
