@@ -6,6 +6,7 @@
 #include "geometry/rounding.h"
 #include "imaging/drawing.h"
 #include "imaging/largeimage.h"
+#include "imaging/parallelblocks.h"
 #include "imaging/utilfuncs.h"
 
 namespace {
@@ -15,7 +16,7 @@ cv::Mat MakeNoise(const cv::Size& size, uint8_t level) {
     constexpr double kSigma = 5;
     constexpr uint64_t kSeedStep = 0x9E3779B97F4A7C15;  // spreads the seeds of neighbouring rows
     cv::Mat noise = NewLargeImage(size, CV_8UC1);
-    cv::parallel_for_({0, size.height}, [&](const cv::Range& share) {
+    ParallelFor({0, size.height}, [&](const cv::Range& share) {
         for (int y = share.start; y < share.end; ++y) {
             cv::RNG((y + 1) * kSeedStep).fill(noise.row(y), cv::RNG::NORMAL, level, kSigma);
         }

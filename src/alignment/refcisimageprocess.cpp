@@ -13,6 +13,7 @@
 #include "imaging/edgefilter.h"
 #include "imaging/opencvbridge.h"
 #include "imaging/paperareaextraction.h"
+#include "imaging/parallelblocks.h"
 #include "imaging/patchoverlay.h"
 #include "imaging/utilfuncs.h"
 
@@ -187,7 +188,7 @@ bool RefCisImageProcess::ModifyLineNoiseOfCis() {
     DecrementGrayScale(cisImage_);
     // The first and the last line stay as they are, like the first and the last column.
     const cv::Range inner(1, std::max(1, cisImage_.rows - 1));
-    cv::parallel_for_(inner, [&](const cv::Range& share) {
+    ParallelFor(inner, [&](const cv::Range& share) {
         for (int y = share.start; y < share.end; ++y) RemoveSpikes(cisImage_.ptr(y), cisImage_.cols);
     });
     return true;

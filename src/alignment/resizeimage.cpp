@@ -5,6 +5,7 @@
 
 #include "diagnostics/log.h"
 #include "geometry/rounding.h"
+#include "imaging/parallelblocks.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ cv::Mat TakeMaxima(const cv::Mat& source, const Blocks& rows, const Blocks& colu
     cv::Mat resized(static_cast<int>(rows.size()), static_cast<int>(columns.size()), CV_8UC1);
     if (resized.empty()) return resized;
     // OpenCV's loop, because it runs serially when a trial of a search calls it.
-    cv::parallel_for_({0, resized.rows}, [&](const cv::Range& share) {
+    ParallelFor({0, resized.rows}, [&](const cv::Range& share) {
         for (int y = share.start; y < share.end; ++y) ResizeRow(source, rows[y], columns, resized.ptr(y));
     });
     return resized;

@@ -7,6 +7,7 @@
 #include "alignment/scoremap.h"
 #include "alignment/transforms.h"
 #include "geometry/rounding.h"
+#include "imaging/parallelblocks.h"
 
 /// The values from middle + range down to middle - range.
 struct SearchGrid {
@@ -26,7 +27,7 @@ using Trial = std::optional<Peak>;
 template <typename Work>
 auto RunTrials(int count, const Work& work) {
     std::vector<decltype(work(0))> results(count);
-    cv::parallel_for_({0, count}, [&](const cv::Range& share) {
+    ParallelFor({0, count}, [&](const cv::Range& share) {
         for (int id = share.start; id < share.end; ++id) results[id] = work(id);
     });
     return results;
