@@ -7,6 +7,7 @@
 
 #include "core/recognition/barrier.h"
 #include "diagnostics/nodestructor.h"
+#include "imaging/parallelblocks.h"
 #include "platform/process.h"
 
 namespace {
@@ -53,7 +54,7 @@ const struct LoadAndUnload {
 /// torn down under it, and during an unload it would wait for the loader, which waits for the worker.
 void WakeDependencies() {
     cv::haveImageWriter(".png");
-    cv::parallel_for_(cv::Range(0, 2), [](const cv::Range&) {});
+    ParallelFor(cv::Range(0, 2), [](const cv::Range&) {});
     // OpenMP's idle threads stay behind in its code.
     platform::KeepLibraryLoaded(reinterpret_cast<const void*>(&omp_get_max_threads));
 }
