@@ -2,13 +2,16 @@
 
 #include <omp.h>
 
-#include <cstdlib>
+#include <cxxabi.h>
 #include <opencv2/imgcodecs.hpp>
 
 #include "core/recognition/barrier.h"
 #include "diagnostics/nodestructor.h"
 #include "imaging/parallelblocks.h"
 #include "platform/process.h"
+
+/// This library's handle, which the C++ runtime ties its static objects to.
+extern "C" void* __dso_handle;
 
 namespace {
 
@@ -73,5 +76,7 @@ ErrorCode Guarded(const char* name, const std::function<ErrorCode(Library&)>& wo
 void HaltFirstAtExit() {
     static std::once_flag once;
     std::call_once(once, WakeDependencies);
-    std::atexit([] { Slot().Halt(); });
+    // Tied to this library like its static objects, so that an unload takes it off the list. ThreadSanitizer's
+    // `std::atexit` is not tied, and would call it after the unload.
+    abi::__cxa_atexit([](void*) { Slot().Halt(); }, nullptr, &__dso_handle);
 }
