@@ -115,6 +115,10 @@ bool CQuillmarCore::IsChannelOpen() const {
 
 void CQuillmarCore::CutLink() {
     if (const auto transport = Transport()) transport->Close();
+    // The keep-alive's exchange fails at once on the closed channel, so this wait is short. Without it a host that
+    // exits from its event handler, where the connection cannot be closed, would leave the thread unjoined.
+    const std::scoped_lock lock(m_linkMutex);
+    if (m_pLifeThread) m_pLifeThread->Stop();
 }
 
 void CQuillmarCore::SetLifePolling(LifePolling polling) {

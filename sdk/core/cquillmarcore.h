@@ -86,7 +86,8 @@ public:
     /// By either sign; also without a connection.
     bool IsLinkLost() const { return !IsAlive() || !IsChannelOpen(); }
 
-    /// Closes the channel but stays connected, so that whoever waits for the unit fails at once.
+    /// Closes the channel and ends the keep-alive but stays connected, so that whoever waits for the unit fails at
+    /// once.
     void CutLink();
 
     /// Switches the keep-alive; without a connection it does nothing.
