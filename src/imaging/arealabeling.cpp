@@ -9,6 +9,7 @@
 #include "geometry/rounding.h"
 #include "imaging/labeling.h"
 #include "imaging/largeimage.h"
+#include "imaging/parallelblocks.h"
 #include "imaging/utilfuncs.h"
 
 namespace {
@@ -34,7 +35,7 @@ cv::Mat EnlargeLabels(const cv::Mat1s& labels, const cv::Size& size) {
     const std::vector<int> columns = sourceIndices(labels.cols, size.width);
     const std::vector<int> rows = sourceIndices(labels.rows, size.height);
     cv::Mat1s enlarged = NewLargeImage(size, CV_16SC1);
-    cv::parallel_for_({0, size.height}, [&](const cv::Range& share) {
+    ParallelFor({0, size.height}, [&](const cv::Range& share) {
         for (int y = share.start; y < share.end; ++y) {
             std::ranges::transform(columns, enlarged[y], [row = labels[rows[y]]](int x) { return row[x]; });
         }

@@ -7,6 +7,7 @@
 #include "diagnostics/log.h"
 #include "geometry/parameters.h"
 #include "imaging/detectlinenoiselog.h"
+#include "imaging/parallelblocks.h"
 #include "imaging/utilfuncs.h"
 
 namespace {
@@ -50,7 +51,7 @@ float CalcGain(unsigned average, unsigned target) {
 
 void ApplyGains(cv::Mat& cis, const float* gains) {
     const int width = cis.cols;
-    cv::parallel_for_({0, cis.rows}, [&](const cv::Range& rows) {
+    ParallelFor({0, cis.rows}, [&](const cv::Range& rows) {
         for (int y = rows.start; y < rows.end; ++y) {
             uint8_t* row = cis.ptr(y);
 #pragma omp simd

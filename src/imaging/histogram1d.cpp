@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "diagnostics/log.h"
+#include "imaging/parallelblocks.h"
 #include "imaging/utilfuncs.h"
 
 namespace {
@@ -34,7 +35,7 @@ GreyCounts CountGreyLevels(const cv::Mat& image) {
         for (size_t i = 0; i < std::size(lanes); ++i) counts[i % kGreyLevels] += lanes[i];
     };
     if (image.total() >= kParallelPixelsMin) {
-        cv::parallel_for_({0, image.rows}, countRows);
+        ParallelFor({0, image.rows}, countRows);
     } else {
         countRows({0, image.rows});
     }

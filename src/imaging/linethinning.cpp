@@ -7,6 +7,7 @@
 
 #include "diagnostics/log.h"
 #include "diagnostics/stopwatch.h"
+#include "imaging/parallelblocks.h"
 #include "imaging/utilfuncs.h"
 
 namespace {
@@ -70,7 +71,7 @@ void LineThinning(cv::Mat& image, Axis axis) {
     };
     // Runs along Y cross the rows, so there the rows cannot be shared out.
     if (axis == Axis::X) {
-        cv::parallel_for_({0, image.rows}, thinRows);
+        ParallelFor({0, image.rows}, thinRows);
     } else {
         thinRows({0, image.rows});
     }

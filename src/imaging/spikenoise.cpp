@@ -8,6 +8,7 @@
 #include "geometry/parameters.h"
 #include "imaging/largeimage.h"
 #include "imaging/morphologicalfilter.h"
+#include "imaging/parallelblocks.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void DeleteSpikes(cv::Mat& image, const AreaLabeling& labeling, const LabelArea&
     const int16_t label = area.Label();
     cv::Mat pixels = image(area.box);
     const int width = pixels.cols;
-    cv::parallel_for_({0, pixels.rows}, [&](const cv::Range& rows) {
+    ParallelFor({0, pixels.rows}, [&](const cv::Range& rows) {
         for (int y = rows.start; y < rows.end; ++y) {
             const auto* labelRow = labels.ptr<int16_t>(y);
             const uint8_t* openXRow = openX.ptr(y);

@@ -27,7 +27,7 @@ Bounds FindNonZeroBounds(const cv::Mat_<Pixel>& image) {
     const auto isSet = [](Pixel pixel) { return pixel != 0; };
     Bounds bounds = {INT_MAX, INT_MAX, -1, -1};
     std::mutex boundsMutex;  // guards bounds
-    cv::parallel_for_({0, image.rows}, [&](const cv::Range& rows) {
+    ParallelFor({0, image.rows}, [&](const cv::Range& rows) {
         Bounds found = {INT_MAX, INT_MAX, -1, -1};
         for (int y = rows.start; y < rows.end; ++y) {
             const Pixel* row = image[y];
@@ -114,7 +114,7 @@ void DecrementGrayScale(cv::Mat& image) {
     const ElapsedScope scope("DecrementGrayScale");
     constexpr uint8_t kBrightest = kWhite - 1;
     const int width = image.cols;
-    cv::parallel_for_({0, image.rows}, [&](const cv::Range& rows) {
+    ParallelFor({0, image.rows}, [&](const cv::Range& rows) {
         for (int y = rows.start; y < rows.end; ++y) {
             uint8_t* row = image.ptr(y);
             std::transform(row, row + width, row,
@@ -178,7 +178,7 @@ cv::Rect CalcNonZeroBoundingRect(const cv::Mat& image) {
 void ExtractLabelMask(const cv::Rect& rect, const cv::Mat& labels, uint32_t label, cv::Mat& mask) {
     const cv::Rect region = ClipToImage(ClipToImage(rect, labels), mask);
     const auto wanted = static_cast<int16_t>(label);
-    cv::parallel_for_({region.y, region.y + region.height}, [&](const cv::Range& rows) {
+    ParallelFor({region.y, region.y + region.height}, [&](const cv::Range& rows) {
         for (int y = rows.start; y < rows.end; ++y) {
             const auto* labelRow = labels.ptr<int16_t>(y);
             auto* maskRow = mask.ptr<int16_t>(y);
