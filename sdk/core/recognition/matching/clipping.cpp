@@ -76,11 +76,14 @@ ErrorCode CQuillmarCore::ClipAndRecognise(const ZR5_ClipRects& rects, uint8_t ba
     if (paperImage.empty()) return kErrNoChartPaperImage;
 
     const std::optional<cv::Mat> clip = MakeMaskedChartImage(paperImage, ToRectPatches(rects), background);
+    SDKLOG_memoryInfo("after new uint8_wq[]");
     SDKLOG_memoryInfo("after GetClipImage");
     if (!clip) return kErrClipNotMasked;
 
     const cv::Mat scan = PasteOnWhite(*clip, m_pPatchExtractor->GetChartPaper().paperFrameRect.lt, scanSize);
-    const MaskedScanDetection detection = DetectInMaskedScan(scan, GetChartPaper(), m_preMeasurementType);
+    std::optional<ChartPaper> knownPaper;
+    if (m_sheetGeometry) knownPaper = m_sheetGeometry->paper;
+    const MaskedScanDetection detection = DetectInMaskedScan(scan, knownPaper, m_preMeasurementType);
     if (detection.intake != AlgoResult::SUCCESS) SetPremeasurementError(detection.intake, PREMEASURE_E_UNEXPECTED);
     if (const ErrorCode error = ErrorOfDetection(detection.result)) return error;
     return PublishClipping(*detection.extractor, {rects, paperImage, {}});
@@ -89,13 +92,13 @@ ErrorCode CQuillmarCore::ClipAndRecognise(const ZR5_ClipRects& rects, uint8_t ba
 ErrorCode CQuillmarCore::PublishClipping(const PatchPosExtractor& clipped, ClippingData data) {
     UpdateChartPaper(clipped);
     const PatchLists& lists = clipped.WholePatchLists();
-    const ChartPaper& paper = clipped.GetChartPaper();
-    const RecogResult result = MakeClippingLayout(lists, paper, m_pPatchExtractor->RawImageSize());
+    const RecogResult result = MakeClippingLayout(lists, clipped.GetChartPaper(), m_pPatchExtractor->RawImageSize());
     if (result.layout.allPatchCount == 0) return kErrNothingInClip;
     m_pBuffer->SetChartData(&result.layout, &result.coordinate);
 
     data.points.resize(result.layout.allPatchCount);
     SDKLOG_memoryInfo("after new ZR5_PatchMeasurePoint[]");
+    const ChartPaper paper = clipped.GetChartPaper();  // written to the log again, beside the measure points
     const ErrorCode error = GetChartPaperMeasPointForClipping(data.points, lists, paper, &result.conversions);
     SDKLOG_memoryInfo("after DeleteChartPaperImage");
     if (error == kOk) m_clipping = std::move(data);

@@ -34,14 +34,18 @@ ZR5_AreaLayout CountValidLayout(const VQ::PatchList& list) {
     return layout;
 }
 
-std::vector<RecognisedArea> DescribeAreas(const PatchLists& lists, const ChartPaper& paper) {
+/// In 0.01 mm from the paper's left-top corner.
+cv::Rect2d GetRecogAreaQuad(const VQ::PatchList& list, const ChartPaper& paper) {
     const auto onPaper = [&](const cv::Point& corner) {
         const cv::Point2f pixels = corner - paper.paperFrameRect.lt;
         return cv::Point2d(PixelToMeasureUnit(pixels.x), PixelToMeasureUnit(pixels.y));
     };
+    return {onPaper(list.rect_.lt), onPaper(list.rect_.rb)};
+}
+
+std::vector<RecognisedArea> DescribeAreas(const PatchLists& lists, const ChartPaper& paper) {
     std::vector<RecognisedArea> areas;
-    for (const VQ::PatchList& list : lists)
-        areas.push_back({{onPaper(list.rect_.lt), onPaper(list.rect_.rb)}, CountValidLayout(list)});
+    for (const VQ::PatchList& list : lists) areas.push_back({GetRecogAreaQuad(list, paper), CountValidLayout(list)});
     return areas;
 }
 
@@ -57,7 +61,8 @@ ZR5_ChartCoordinate SetPaperCoordinate(ZR5_ChartCoordinate chart, PaperSize pape
     return chart;
 }
 
-cv::Rect2d GetDefAreaRect(const ZR5_ChartCoordinate& chart, uint32_t area, Angle angle) {
+/// The defined area where the sheet turned by `angle` puts it.
+cv::Rect2d GetDefAreaQuad(const ZR5_ChartCoordinate& chart, uint32_t area, Angle angle) {
     const cv::Rect2d rect = AreaRect(chart, area);
     const double fromRight = chart.sheetWidth - rect.br().x;
     const double fromBottom = chart.sheetHeight - rect.br().y;
@@ -79,7 +84,7 @@ ErrorCode CheckAreaMatch(const ZR5_ChartCoordinate& chart, std::span<const Recog
     if (std::ranges::count_if(areas, hasPatches) != chart.allAreaCount) return kErrMatchAreaCount;
 
     for (uint32_t defined = 0; defined < chart.allAreaCount; ++defined) {
-        const cv::Rect2d rect = GetDefAreaRect(chart, defined, angle);
+        const cv::Rect2d rect = GetDefAreaQuad(chart, defined, angle);
         const auto overlaps = [&](const RecognisedArea& area) { return Overlap(rect, area.rect); };
         const auto found = std::ranges::find_if(areas, overlaps);
         if (found == areas.end()) return kErrMatchAreaMissing;
