@@ -1,5 +1,7 @@
 // How the workflow ends a sheet: what the unit is told, and in which status the host finds it.
 
+#include <optional>
+
 #include "diagnostics/sdklog.h"
 #include "workflow/apperrors.h"
 #include "workflow/cframeworkthread.h"
@@ -16,6 +18,15 @@ void LogEnding(int block, SDKStatus finishStatus) {
     SDKLOG_printf("Result block %d finishStatus=%s\n", block, GetSdkStateName(finishStatus));
 }
 
+void LogOtherEnding(std::optional<SDKStatus> finishStatus) {
+    SDKLOG_printf("Other block finishStatus=%s\n", GetSdkStateName(finishStatus.value_or(SDKStatus())));
+}
+
+/// The statuses, 201 to 206, with which a worker gives up a sheet that the unit can still bring to rest.
+bool IsWorkerFailure(SDKStatus status) {
+    return status >= SDK_WAIT_ERROR_PREMEASURE && status <= SDK_WAIT_ERROR_MEMORY;
+}
+
 SDKStatus StatusOfHalt(FwStatus verdict) {
     if (verdict == FWSTATUS_JAM_ERROR) return SDK_WAIT_ERROR_PAPERJAM;
     return verdict == FWSTATUS_COVER_ERROR ? SDK_WAIT_ERROR_COVEROPEN : SDK_WAIT_ERROR_FATAL;
@@ -25,7 +36,7 @@ SDKStatus StatusOfHalt(FwStatus verdict) {
 
 ErrorCode CFrameworkThread::EndSheet(const Sheet& sheet) {
     if (m_thread.IsStopping()) {
-        SDKLOG_printf("Other block finishStatus=%s\n", GetSdkStateName(sheet.finishStatus.value_or(SDKStatus())));
+        LogOtherEnding(sheet.finishStatus);
         return sheet.displayResult;
     }
     if (sheet.verdict != FWSTATUS_OK) return EndByVerdict(sheet.verdict);
@@ -41,6 +52,10 @@ ErrorCode CFrameworkThread::EndSheet(const Sheet& sheet) {
             EndWithLostLink();
             return kErrSheetWorkerLostLink;
         default:
+            if (!IsWorkerFailure(status)) {
+                LogOtherEnding(status);
+                return sheet.displayResult;
+            }
             LogEnding(5, status);
             BreakOff(status);
             return kErrSheetWorkerFailed;

@@ -28,15 +28,16 @@ BandPoints PatchPosExtractor::MeasureLocalImageMisalignment(const CapturedBand& 
 }
 
 MeasuredSheet PatchPosExtractor::DescribeForMeasurement() {
-    const auto drawOutlines = [this](cv::Mat& image) {
+    const cv::Matx23d chartToCis = transforms_ ? transforms_->m1 : cv::Matx23d::eye();
+    const auto drawOutlines = [this, chartToCis](cv::Mat& image) {
         DrawChartPaperOverlay(image, *this, kColourBlue);
-        DrawChartListOverlay(image, *this);
+        DrawChartAreasOnLocalImage(image, wholeChartList_, patchLists_, chartToCis);
     };
     return {.cisImage = GetRawImage(),
             .patchLists = patchLists_,
             .sequence = Sequence(),
             .limits = sequencerParams_,
             .charts = wholeChartList_,
-            .chartToCis = transforms_ ? transforms_->m1 : cv::Matx23d::eye(),
+            .chartToCis = chartToCis,
             .drawOutlines = drawOutlines};
 }

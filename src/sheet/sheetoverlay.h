@@ -3,10 +3,17 @@
 
 #include <opencv2/core.hpp>
 
+#include "chart/chartimagelist.h"
+#include "geometry/patchlist.h"
+
 class PatchPosExtractor;
 
-/// The outline and the bounding box of each chart, and the outline of its patch list.
+/// The outline and the bounding box of each chart, and the outline of the patch list of each chart that kept its type.
 void DrawChartListOverlay(cv::Mat& image, const PatchPosExtractor& extractor);
+
+/// The same for the picture of a band, but with the outline of every patch list, whatever became of its chart.
+void DrawChartAreasOnLocalImage(cv::Mat& image, const ChartImageList& charts, const PatchLists& lists,
+                                const cv::Matx23d& chartToCis);
 
 /// The paper in orange; its frame and the measurable area in `colour`.
 void DrawChartPaperOverlay(cv::Mat& image, const PatchPosExtractor& extractor, const cv::Scalar& colour);

@@ -37,12 +37,16 @@ bool IsWithinReach(const Bounds& area, const Bounds& other) {
            IsBeside(Transposed(area), Transposed(other), {kReachY, kReachX});
 }
 
+/// A cleared record is all zeros. The test for it passes over every box with an edge on 0, also one on the image's
+/// left or top border.
+bool HasNoZeroEdge(const Bounds& box) { return box.left != 0 && box.right != 0 && box.top != 0 && box.bottom != 0; }
+
 /// Each neighbour that joins brings others within reach. The result stops a pixel short on the right and at the bottom.
 Bounds GrowIsolationChart(Bounds area, const std::vector<Bounds>& neighbours) {
     for (Bounds before; area != before;) {
         before = area;
         for (const Bounds& neighbour : neighbours) {
-            if (IsWithinReach(area, neighbour)) area = Union(area, neighbour);
+            if (HasNoZeroEdge(neighbour) && IsWithinReach(area, neighbour)) area = Union(area, neighbour);
         }
     }
     return {area.left, area.top, area.right - 1, area.bottom - 1};

@@ -55,13 +55,18 @@ struct FinderEnds {
     QRExtent h;
 };
 
+std::optional<QRExtent> FindFinderEnd(const QRScanLines& scan, Axis axis, FinderSide along, FinderSide across,
+                                      float cellSizeTolerance) {
+    std::optional<QRExtent> end = DetectFinderPatternEnd(scan, along, across, cellSizeTolerance);
+    if (!end) Log_printf_("%sDetectFinderPatternEnd%c failed.\n", kFailed, EdgeLetter(axis));
+    return end;
+}
+
 std::optional<FinderEnds> FindFinderEnds(const QRSymbol& symbol, float cellSizeTolerance) {
-    const auto v = DetectFinderPatternEnd(symbol.rows, symbol.x.side, symbol.y.side, cellSizeTolerance);
-    const auto h = DetectFinderPatternEnd(symbol.columns, symbol.y.side, symbol.x.side, cellSizeTolerance);
-    if (!v || !h) {
-        Log_printf_("%sDetectFinderPatternEnd%c failed.\n", kFailed, EdgeLetter(v ? Axis::Y : Axis::X));
-        return std::nullopt;
-    }
+    const auto v = FindFinderEnd(symbol.rows, Axis::X, symbol.x.side, symbol.y.side, cellSizeTolerance);
+    if (!v) return std::nullopt;
+    const auto h = FindFinderEnd(symbol.columns, Axis::Y, symbol.y.side, symbol.x.side, cellSizeTolerance);
+    if (!h) return std::nullopt;
     return FinderEnds{*v, *h};
 }
 
