@@ -5,8 +5,8 @@
 
 #include "barcode/barcodemanager.h"
 #include "patchposextractor.h"
+#include "qrtruth.h"
 #include "simulator/sheet/samplesheets.h"
-#include "support/qrtruth.h"
 #include "support/scratchdirectory.h"
 #include "yardstick.h"
 

@@ -1,8 +1,8 @@
 // The core's recognition of an A4 target, from raw scan lines to the records for the host.
 
+#include "reportedchart.h"
 #include "support/chartreference.h"
 #include "support/hostchart.h"
-#include "support/reportedchart.h"
 #include "support/scratchdirectory.h"
 #include "yardstick.h"
 

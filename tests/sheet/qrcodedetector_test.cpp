@@ -4,7 +4,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "support/qrtruth.h"
+#include "qrtruth.h"
 #include "support/scratchdirectory.h"
 
 namespace {

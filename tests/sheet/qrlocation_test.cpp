@@ -3,8 +3,8 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "patchposextractor.h"
+#include "qrtruth.h"
 #include "simulator/sheet/scanner.h"
-#include "support/qrtruth.h"
 #include "support/recognitiontruth.h"
 #include "support/scratchdirectory.h"
 

@@ -4,9 +4,9 @@
 
 #include "core/recognition/bandplanner.h"
 #include "core/recognition/patchpositiondata.h"
+#include "reportedchart.h"
 #include "simulator/sheet/qrcode.h"
 #include "support/patchgrid.h"
-#include "support/reportedchart.h"
 #include "support/scratchdirectory.h"
 
 namespace {

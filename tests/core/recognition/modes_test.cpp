@@ -4,9 +4,9 @@
 
 #include <future>
 
+#include "reportedchart.h"
 #include "support/chartreference.h"
 #include "support/hostchart.h"
-#include "support/reportedchart.h"
 #include "support/scratchdirectory.h"
 
 namespace {
