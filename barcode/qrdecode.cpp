@@ -1,3 +1,5 @@
+// QRDecode: the text of the QR code in an image file, read first as a picture of whole modules and then by a search.
+
 #include <ZXing/ReadBarcode.h>
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// QREncode: a text as the image file of a QR code, in a quiet zone of four modules.
+
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
 

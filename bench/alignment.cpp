@@ -1,3 +1,5 @@
+// The alignment of a reference image of the A4 target with its scan: one drawn from the colours, and a grey scan.
+
 #include <benchmark/benchmark.h>
 
 #include "alignment/refcisimageprocess.h"

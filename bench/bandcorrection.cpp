@@ -1,3 +1,5 @@
+// The correction of re-captured bands: its speed on the widest band, and its error while the sheet slips and turns.
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

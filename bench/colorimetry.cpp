@@ -1,3 +1,5 @@
+// The colorimetry library's conversion of one reading to L*a*b*.
+
 #include <benchmark/benchmark.h>
 
 #include "colorimetry/tinctra.h"

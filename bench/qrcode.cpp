@@ -1,3 +1,5 @@
+// Finding QR codes on scanned sheets, and taking chart texts through the QR library and back.
+
 #include <benchmark/benchmark.h>
 
 #include <array>
