@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr uint8_t kWholeRecord = 0;
 constexpr uint8_t kLatestReading = 1;
 
 template <typename Element>
@@ -76,7 +75,7 @@ ErrorCode CQuillmarCore::ReadFurtherCalibrationPages(uint8_t& result, size_t cou
 
 ErrorCode CQuillmarCore::Sensor_GetMeasureData(uint8_t& result, std::span<float> record,
                                                std::chrono::milliseconds timeout) {
-    CSensorCommand0x05 command(kWholeRecord, {kLatestReading});
+    CSensorCommand0x05 command(CSensorCommand0x05::kRecordKind, {kLatestReading});
     if (const ErrorCode error = SensorExchange(command, kSensorMeasureDataErrors, result, timeout)) return error;
     command.GetData(record.first(std::min<size_t>(record.size(), ZR5_RECORD_LENGTH)));
     return kOk;

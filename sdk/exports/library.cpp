@@ -11,7 +11,7 @@
 #include "platform/process.h"
 
 /// This library's handle, which the C++ runtime ties its static objects to.
-extern "C" void* __dso_handle;
+extern "C" void* __dso_handle;  // NOLINT(bugprone-reserved-identifier): the runtime's own name for it
 
 namespace {
 

@@ -23,9 +23,10 @@ Message Header(Field first) {
 }
 
 std::optional<size_t> MeasuredDataSize(uint8_t kind) {
-    if (kind == 0) return ZR5_RECORD_LENGTH * sizeof(float);
-    if (kind == 1) return ZR5_SPECTRUM_LENGTH * sizeof(float);
-    if (kind <= 14) return 4 * sizeof(float);
+    using Command = CSensorCommand0x05;
+    if (kind == Command::kRecordKind) return ZR5_RECORD_LENGTH * sizeof(float);
+    if (kind == Command::kSpectrumKind) return ZR5_SPECTRUM_LENGTH * sizeof(float);
+    if (kind <= Command::kLastKind) return 4 * sizeof(float);
     return std::nullopt;
 }
 
@@ -72,7 +73,7 @@ void CSensorCommand0x04::GetData(std::span<uint32_t> samples) const {
 }
 
 CSensorCommand0x05::CSensorCommand0x05(uint8_t kind, const std::array<uint8_t, 4>& parameters)
-    : CSensorCommand({0x05, kind == 0 ? Pack(kind, parameters[0]) : Pack(kind, parameters)}), m_kind(kind) {}
+    : CSensorCommand({0x05, kind == kRecordKind ? Pack(kind, parameters[0]) : Pack(kind, parameters)}), m_kind(kind) {}
 
 bool CSensorCommand0x05::Fits(Bytes answer) const {
     const bool promisesData = answer.size() > 1 && answer.front() == 0;

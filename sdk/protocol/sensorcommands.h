@@ -43,6 +43,12 @@ private:
 
 /// Status. Its answer has no result byte.
 struct CSensorCommand0x00 : CSensorCommand {
+    // What `ControlStatus` and `CalcStatus` say while the head calibrates and while it measures.
+    static constexpr uint8_t kControlCalibrating = 8;
+    static constexpr uint8_t kControlMeasuring = 10;
+    static constexpr uint8_t kCalculatingCalibration = 1;
+    static constexpr uint8_t kCalculatingMeasurement = 2;
+
     CSensorCommand0x00();
     uint8_t GetResult() const override { return 0; }
     JIG_SensorStatus GetStatus() const;
@@ -79,7 +85,12 @@ struct CSensorCommand0x04 : CSensorCommand {
 /// Measured data.
 class CSensorCommand0x05 : public CSensorCommand {
 public:
-    /// Kind 0, a whole record, sends only the first parameter.
+    // The kinds of data. Those after the spectrum, up to the last, are four values each.
+    static constexpr uint8_t kRecordKind = 0;
+    static constexpr uint8_t kSpectrumKind = 1;
+    static constexpr uint8_t kLastKind = 14;
+
+    /// A whole record sends only the first parameter.
     CSensorCommand0x05(uint8_t kind, const std::array<uint8_t, 4>& parameters);
 
     /// Copies the values to the start of `values`, as far as both go.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "protocol/sensorcommands.h"
 
 namespace {
 
@@ -33,8 +34,17 @@ constexpr uint8_t kCalibrationKind = 0;
 constexpr uint8_t kTileReadingKind = 2;
 constexpr uint8_t kResetKind = 5;
 
-bool IsCalibrating(const JIG_SensorStatus& status) { return status.CalcStatus == 1 || status.ControlStatus == 8; }
-bool IsMeasuring(const JIG_SensorStatus& status) { return status.CalcStatus == 2 || status.ControlStatus == 10; }
+using HeadStatus = CSensorCommand0x00;
+
+bool IsCalibrating(const JIG_SensorStatus& status) {
+    return status.CalcStatus == HeadStatus::kCalculatingCalibration ||
+           status.ControlStatus == HeadStatus::kControlCalibrating;
+}
+
+bool IsMeasuring(const JIG_SensorStatus& status) {
+    return status.CalcStatus == HeadStatus::kCalculatingMeasurement ||
+           status.ControlStatus == HeadStatus::kControlMeasuring;
+}
 
 /// The even number of integration steps that fill a reading; `base` is the length of one step, in tenths.
 uint16_t IntegrationCount(uint32_t base) {

@@ -70,23 +70,19 @@ bool Reaches(const PatchInfo& patch, const Reach& reach, const cv::Point& point)
                     point);
 }
 
-std::optional<GridPosition> FindStartInColumn(const cv::Point& point, const VQ::PatchList& list, uint32_t col,
-                                              const Reach& reach) {
-    for (const PatchInfo& patch : list.patches) {
-        if (patch.col != col || !Reaches(patch, reach, point)) continue;
-        GridPosition start = PositionOf(patch);
-        if (2 * point.y > patch.quad.lt.y + patch.quad.lb.y) ++start.row;
-        return start;
-    }
-    return std::nullopt;
-}
+enum class Line { Column, Row };
 
-std::optional<GridPosition> FindStartInRow(const cv::Point& point, const VQ::PatchList& list, uint32_t row,
-                                           const Reach& reach) {
+/// The first patch of column or row `index` that `point` reaches, or the next one along where the point lies past its
+/// middle.
+std::optional<GridPosition> FindStartOnLine(const cv::Point& point, const VQ::PatchList& list, Line line,
+                                            uint32_t index, const Reach& reach) {
+    const bool isColumn = line == Line::Column;
     for (const PatchInfo& patch : list.patches) {
-        if (patch.row != row || !Reaches(patch, reach, point)) continue;
+        if ((isColumn ? patch.col : patch.row) != index || !Reaches(patch, reach, point)) continue;
+        const Quad& quad = patch.quad;
+        const bool isPastMiddle = isColumn ? 2 * point.y > quad.lt.y + quad.lb.y : 2 * point.x > quad.lt.x + quad.rt.x;
         GridPosition start = PositionOf(patch);
-        if (2 * point.x > patch.quad.lt.x + patch.quad.rt.x) ++start.col;
+        if (isPastMiddle) ++(isColumn ? start.row : start.col);
         return start;
     }
     return std::nullopt;
@@ -101,10 +97,10 @@ std::optional<GridPosition> FindStartOutside(const cv::Point& point, const Point
         if (first == nullptr || !Reaches(*first, {.left = halfWidth, .top = halfHeight}, point)) return std::nullopt;
         return PositionOf(*first);
     }
-    if (location.isLeft) return FindStartInColumn(point, list, 0, {.left = halfWidth});
-    if (location.isAbove) return FindStartInRow(point, list, 0, {.top = halfHeight});
-    if (location.isBelow) return FindStartInRow(point, list, list.rows - 1, {.bottom = halfHeight});
-    return FindStartInColumn(point, list, list.cols - 1, {.right = halfWidth});
+    if (location.isLeft) return FindStartOnLine(point, list, Line::Column, 0, {.left = halfWidth});
+    if (location.isAbove) return FindStartOnLine(point, list, Line::Row, 0, {.top = halfHeight});
+    if (location.isBelow) return FindStartOnLine(point, list, Line::Row, list.rows - 1, {.bottom = halfHeight});
+    return FindStartOnLine(point, list, Line::Column, list.cols - 1, {.right = halfWidth});
 }
 
 }  // namespace
