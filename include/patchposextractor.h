@@ -16,6 +16,7 @@
 #include "chart/chartimagelist.h"
 #include "diagnostics/algoresult.h"
 #include "geometry/chartpaper.h"
+#include "geometry/confidencelevels.h"
 #include "geometry/patchlist.h"
 #include "imaging/arealabeling.h"
 #include "sheet/densitymatcher.h"
@@ -65,6 +66,9 @@ public:
     /// kResolution modes. Any other value means kResolutionSingle.
     void SetResolutionMode(uint32_t mode);
     uint8_t ResolutionMode() const { return resolutionMode_; }
+
+    /// The levels by which EvaluateConfidence judges; kDefaultConfidenceLevels until they are set.
+    void SetConfidenceLevels(const EvaluateConfidenceParameters& levels) { confidenceLevels_ = levels; }
 
     /// The last exception that a barrier caught.
     const FailureRecord& LastFailure() const { return barrier_.LastFailure(); }
@@ -143,8 +147,8 @@ public:
 
     // Trust: sheet/confidenceevaluation.cpp
 
-    /// Both replace `flags`: by the findings about the lists alone, or also against `definition`. THERE_IS_NO_DATA
-    /// without a list.
+    /// Both replace `flags`: by the findings about the lists alone, or also against `definition`, judged by the
+    /// confidence levels. THERE_IS_NO_DATA without a list.
     AlgoResult EvaluateConfidence(ConfidenceFlags& flags);
     AlgoResult EvaluateConfidence(ConfidenceFlags& flags, const ZR5_ChartCoordinate& definition);
 
@@ -250,6 +254,7 @@ private:
     ChartImageList wholeChartList_;
     PatchLists patchLists_;
     uint8_t resolutionMode_ = kResolutionSingle;
+    EvaluateConfidenceParameters confidenceLevels_ = kDefaultConfidenceLevels;
     MeasurementSequencer sequencer_;
     MeasurementSequencerParams sequencerParams_;
     LocalImageProcessing localImageProcessing_;

@@ -77,7 +77,7 @@ ErrorCode CQuillmarCore::OpenTransport(uint32_t kind, const std::string& address
         m_pLifeThread->Start();
     }
     const SheetLock lock = LockSheet();
-    ReadConfidenceParam(m_confidenceLevels);
+    m_pConfidenceLevels = ReadConfidenceParam(m_confidenceLevels) ? &m_confidenceLevels : nullptr;
     return result;
 }
 

@@ -555,8 +555,10 @@ private:
     ConversionTable m_patchPosConvert;
     std::optional<ClippingData> m_clipping;
 
-    /// As "ConfidenceParam.ini" gives them. The evaluation does not read them: its levels are fixed.
+    /// As "ConfidenceParam.ini" gives them; a level that no file names keeps its value across connections.
     EvaluateConfidenceParameters m_confidenceLevels = kDefaultConfidenceLevels;
+    /// The record while the file was read at the last connection; else null, and the evaluation takes the defaults.
+    const EvaluateConfidenceParameters* m_pConfidenceLevels = nullptr;
 
     // One line measurement and one download run at a time.
     JIG_LinePoint m_lastLinePoint{};

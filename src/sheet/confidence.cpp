@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr EvaluateConfidenceParameters kLevels = kDefaultConfidenceLevels;
 constexpr DeviationRange kNothingYet = DeviationRange::Empty();
 
 /// The two flags of one check.
@@ -32,15 +31,15 @@ constexpr Finding kWidthMismatch{ZR5_CONFIDENCE_W_PATCH_WIDTH_MISMATCH, ZR5_CONF
 constexpr Finding kHeightMismatch{ZR5_CONFIDENCE_W_PATCH_HEIGHT_MISMATCH, ZR5_CONFIDENCE_E_PATCH_HEIGHT_MISMATCH};
 constexpr Finding kAreaSizeMismatch{ZR5_CONFIDENCE_W_AREA_SIZE_MISMATCH, ZR5_CONFIDENCE_E_AREA_SIZE_MISMATCH};
 
-void CheckRegularity(VQ::PatchList& list, ConfidenceExtremes& extremes) {
+void CheckRegularity(VQ::PatchList& list, const EvaluateConfidenceParameters& levels, ConfidenceExtremes& extremes) {
     const auto check = [&](const VQ::Interval& interval, const Finding& finding, const ConfidenceLevel& level,
                            DeviationRange& range) {
         VQ::CheckIntervalDeviation(list.confidenceFlags, range, level, interval, finding.warning, finding.error);
     };
     list.confidenceFlags &=
         ~(kWidthDeviation.warning | kWidthDeviation.error | kHeightDeviation.warning | kHeightDeviation.error);
-    check(list.intervalX, kWidthDeviation, kLevels.patchWidthDeviationLevel, extremes.patchWidthDeviationLevel);
-    check(list.intervalY, kHeightDeviation, kLevels.patchHeightDeviationLevel, extremes.patchHeightDeviationLevel);
+    check(list.intervalX, kWidthDeviation, levels.patchWidthDeviationLevel, extremes.patchWidthDeviationLevel);
+    check(list.intervalY, kHeightDeviation, levels.patchHeightDeviationLevel, extremes.patchHeightDeviationLevel);
 }
 
 /// The columns or the rows of an area.
@@ -113,10 +112,11 @@ struct AreaPair {
     VQ::PatchList& list;
 };
 
-ConfidenceFlags CompareArea(const AreaPair& pair, ConfidenceExtremes& overall) {
+ConfidenceFlags CompareArea(const AreaPair& pair, const EvaluateConfidenceParameters& levels,
+                            ConfidenceExtremes& overall) {
     ConfidenceExtremes extremes{kNothingYet, kNothingYet, kNothingYet, kNothingYet, kNothingYet, {}};
     const VQ::PatchList& list = pair.list;
-    CheckRegularity(pair.list, extremes);
+    CheckRegularity(pair.list, levels, extremes);
     ConfidenceFlags flags = list.confidenceFlags;
 
     const auto compareAxis = [&](unsigned dimension, const DefinedAxis& defined, const DetectedAxis& detected) {
@@ -134,13 +134,13 @@ ConfidenceFlags CompareArea(const AreaPair& pair, ConfidenceExtremes& overall) {
     extremes.patchHeightMismatchLevel =
         compareAxis(1, {pair.layout.rows, pair.coordinate.patchHeight, pair.coordinate.intervalY},
                     {list.rows, list.areaSize.height, list.intervalY.average});
-    flags |= kWidthMismatch.For(extremes.patchWidthMismatchLevel, kLevels.patchWidthMismatchLevel);
-    flags |= kHeightMismatch.For(extremes.patchHeightMismatchLevel, kLevels.patchHeightMismatchLevel);
+    flags |= kWidthMismatch.For(extremes.patchWidthMismatchLevel, levels.patchWidthMismatchLevel);
+    flags |= kHeightMismatch.For(extremes.patchHeightMismatchLevel, levels.patchHeightMismatchLevel);
     logFlags();
     LogErrors(extremes);
     Widen(overall, extremes);
 
-    flags |= kAreaSizeMismatch.For(extremes.areaSizeMismatchLevel, kLevels.areaSizeMismatchLevel);
+    flags |= kAreaSizeMismatch.For(extremes.areaSizeMismatchLevel, levels.areaSizeMismatchLevel);
     for (const Finding& finding : {kAreaSizeMismatch, kWidthMismatch, kHeightMismatch}) {
         if ((flags & finding.error) != 0) flags &= ~finding.warning;
     }
@@ -181,19 +181,20 @@ ConfidenceFlags Conclude(ConfidenceFlags flags, const ConfidenceExtremes& extrem
 
 }  // namespace
 
-ConfidenceFlags EvaluateRegularity(PatchLists& lists) {
+ConfidenceFlags EvaluateRegularity(PatchLists& lists, const EvaluateConfidenceParameters& levels) {
     ConfidenceFlags flags = 0;
     ConfidenceExtremes extremes{kNothingYet, kNothingYet, {}, {}, {}, {}};
     for (unsigned i = 0; i < lists.size(); ++i) {
         Log_printf_("Calculating Area#%u confidence...\n", i);
-        CheckRegularity(lists[i], extremes);
+        CheckRegularity(lists[i], levels, extremes);
         flags |= lists[i].confidenceFlags;
     }
-    PrintConfidenceParameters(kLevels);
+    PrintConfidenceParameters(levels);
     return Conclude(flags, extremes);
 }
 
-ConfidenceFlags EvaluateAgainstDefinition(PatchLists& lists, const ZR5_ChartCoordinate& definition) {
+ConfidenceFlags EvaluateAgainstDefinition(PatchLists& lists, const ZR5_ChartCoordinate& definition,
+                                          const EvaluateConfidenceParameters& levels) {
     Log_printf_("  AreaCount[Def:%u Detected:%zu]\n", definition.allAreaCount, lists.size());
     if (definition.allAreaCount != lists.size() || definition.allAreaCount > AREA_MAX) {
         return Conclude(ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, {});
@@ -204,7 +205,7 @@ ConfidenceFlags EvaluateAgainstDefinition(PatchLists& lists, const ZR5_ChartCoor
     for (const AreaPair& pair : PairAreas(lists, definition)) {
         // A definition may give rows and columns alone; then there is no geometry to compare.
         if (pair.coordinate.intervalX == 0 || pair.coordinate.intervalY == 0) break;
-        flags |= CompareArea(pair, extremes);
+        flags |= CompareArea(pair, levels, extremes);
     }
     return Conclude(flags, extremes);
 }

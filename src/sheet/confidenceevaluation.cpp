@@ -28,7 +28,7 @@ AlgoResult PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags) {
     const ResultScope scope(kEvaluateConfidence, "(flags:0x%X)", flags);
     flags = 0;
     if (patchLists_.empty()) return scope.ReturnUntimed(AlgoResult::THERE_IS_NO_DATA);
-    flags = EvaluateRegularity(patchLists_);
+    flags = EvaluateRegularity(patchLists_, confidenceLevels_);
     return scope.ReturnUntimed(AlgoResult::SUCCESS);
 }
 
@@ -36,7 +36,7 @@ AlgoResult PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags, const Z
     const ResultScope scope(kEvaluateConfidence);
     flags = 0;
     if (patchLists_.empty()) return scope.ReturnUntimed(AlgoResult::THERE_IS_NO_DATA);
-    flags = EvaluateAgainstDefinition(patchLists_, definition);
+    flags = EvaluateAgainstDefinition(patchLists_, definition, confidenceLevels_);
     return scope.ReturnUntimed(AlgoResult::SUCCESS);
 }
 

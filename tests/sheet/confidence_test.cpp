@@ -88,6 +88,49 @@ TEST(Confidence, RenewsTheFindingsAboutIntervalsAndKeepsTheOthers) {
     EXPECT_EQ(lists[0].confidenceFlags, 0x401U);
 }
 
+TEST(Confidence, JudgesTheRegularityByTheLevelsThatItIsGiven) {
+    EvaluateConfidenceParameters strict = kDefaultConfidenceLevels;
+    strict.patchWidthDeviationLevel = {0.1F, 0.2F};
+    const struct {
+        float widestInterval;  ///< Of an average of 100 pixels.
+        const EvaluateConfidenceParameters& levels;
+        ConfidenceFlags flags;
+    } cases[] = {
+        {100.15F, kDefaultConfidenceLevels, 0},
+        {100.05F, strict, 0},
+        {100.15F, strict, ZR5_CONFIDENCE_W_PATCH_WIDTH_DEVIATION},
+        {100.3F, strict, ZR5_CONFIDENCE_E_PATCH_WIDTH_DEVIATION},
+    };
+    for (const auto& [widestInterval, levels, expected] : cases) {
+        PatchLists lists{MakePatchList({3, 3})};
+        lists[0].intervalX.maximum = widestInterval;
+        EXPECT_EQ(EvaluateRegularity(lists, levels), expected) << widestInterval;
+    }
+}
+
+TEST(Confidence, ComparesWithTheDefinitionByTheLevelsThatItIsSet) {
+    const ScratchDirectory directory;
+    const auto extractor = Detect(sim::Scanner(kTwoAreas, {.skew = 1}));
+    ZR5_ChartCoordinate definition = DefinitionOf(kTwoAreas.areas);
+    definition.areaCoordinate[1] = {0, 0, 1900, 800, 615, 800};  // The printed pitch is 30 % over this one.
+    const struct {
+        ConfidenceLevel widthMismatch;
+        ConfidenceFlags flags;
+    } cases[] = {
+        {{25, 50}, ZR5_CONFIDENCE_W_PATCH_WIDTH_MISMATCH},
+        {{35, 50}, 0},
+        {{20, 28}, ZR5_CONFIDENCE_E_PATCH_WIDTH_MISMATCH},
+    };
+    for (const auto& [widthMismatch, expected] : cases) {
+        EvaluateConfidenceParameters levels = kDefaultConfidenceLevels;
+        levels.patchWidthMismatchLevel = widthMismatch;
+        extractor->SetConfidenceLevels(levels);
+        ConfidenceFlags flags = 0;
+        EXPECT_EQ(extractor->EvaluateConfidence(flags, definition), AlgoResult::SUCCESS);
+        EXPECT_EQ(flags, expected) << widthMismatch.warning;
+    }
+}
+
 class TurnedSheet : public testing::TestWithParam<int> {
     ScratchDirectory directory_;
 };

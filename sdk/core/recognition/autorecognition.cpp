@@ -97,6 +97,8 @@ ErrorCode CQuillmarCore::DetectCharts(SearchedPart part) {
 }
 
 void CQuillmarCore::JudgeDetection(const ZR5_ChartCoordinate* definition) {
+    m_pPatchExtractor->SetConfidenceLevels(m_pConfidenceLevels != nullptr ? *m_pConfidenceLevels
+                                                                          : kDefaultConfidenceLevels);
     if (definition != nullptr) {
         m_pPatchExtractor->EvaluateConfidence(m_confidence, *definition);
     } else {

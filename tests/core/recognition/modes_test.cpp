@@ -2,8 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
 #include <future>
 
+#include "core/rig.h"
 #include "reportedchart.h"
 #include "support/chartreference.h"
 #include "support/hostchart.h"
@@ -146,6 +149,22 @@ TEST_P(RecognitionMode, ReportsTheSheetAsItWasFed) {
     EXPECT_EQ(core_.PremeasureErrorCode(), PREMEASURE_OK);
 }
 INSTANTIATE_TEST_SUITE_P(Five, RecognitionMode, testing::ValuesIn(kModeCases), testing::PrintToStringParamName());
+
+TEST(RecognitionAfterConnection, JudgesByTheLevelsOfTheFileThatTheConnectionRead) {
+    const ScratchDirectory directory;
+    // A warning at any deviation of the columns' intervals and an error at any of the rows'.
+    std::ofstream("ConfidenceParam.ini") << "patchWidthDeviationLevel 0 1000\npatchHeightDeviationLevel 0 0\n";
+    Rig rig;
+    Job job(OneArea());
+    ASSERT_EQ(rig.core.PatchRecognition(job.Request(RECOG_AUTO, Given::Nothing)), kOk);
+    EXPECT_EQ(rig.core.GetConfidence(),
+              ZR5_CONFIDENCE_W_PATCH_WIDTH_DEVIATION | ZR5_CONFIDENCE_E_PATCH_HEIGHT_DEVIATION);
+
+    std::filesystem::remove("ConfidenceParam.ini");
+    ASSERT_EQ(rig.core.Connect(ZR5_DEVICE_NETWORK, rig.address, LifePolling::Off), kOk);
+    ASSERT_EQ(rig.core.PatchRecognition(job.Request(RECOG_AUTO, Given::Nothing)), kOk);
+    EXPECT_EQ(rig.core.GetConfidence(), 0U) << "the defaults";
+}
 
 TEST_F(Recognition, ForgetsWhereTheLastSheetLay) {
     Job first(OneArea(), {.position = 0.1, .skew = 2});
