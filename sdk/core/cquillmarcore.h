@@ -150,7 +150,6 @@ public:
 
     /// Of the last recognition.
     ConfidenceFlags GetConfidence() const;
-    uint32_t LastRecogMode() const;
 
     /// How the sheet was fed against its definition: 0, 90, 180 or 270 degrees. Always 0 but after RECOG_COMBINE.
     uint32_t CombineRotation() const;

@@ -110,7 +110,6 @@ public:
 
     LockedPatches LockPatches();
 
-    void SetPatchPositionData(const JIG_PatchPositionData& record);
     void GetPatchPositionData(JIG_PatchPositionData& record) const;
 
     /// Also forgets which sample positions were requested and which patches were measured.

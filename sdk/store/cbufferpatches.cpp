@@ -30,11 +30,6 @@ uint32_t CountOf(const std::vector<Element>& elements) {
 
 LockedPatches CBuffer::LockPatches() { return {std::unique_lock(m_patchMutex), *m_record, m_patchSequence}; }
 
-void CBuffer::SetPatchPositionData(const JIG_PatchPositionData& record) {
-    const std::scoped_lock lock(m_patchMutex);
-    *m_record = record;
-}
-
 void CBuffer::GetPatchPositionData(JIG_PatchPositionData& record) const {
     const std::scoped_lock lock(m_patchMutex);
     record = *m_record;

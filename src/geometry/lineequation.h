@@ -24,14 +24,12 @@ constexpr LineFlags kLineExtrapolated = 0x80;  ///< A centre line beyond the out
 
 /// Horizontal: y = slope * x + intercept. Vertical: x = slope * y + intercept. In pixels.
 struct LineEquation {
-    static constexpr uint16_t kNoGroup = 0xFFFF;
-
     double slope = 0;
     double intercept = 0;
     LineDirection direction = LineDirection::Vertical;
     LineFlags flags = 0;
     uint16_t lineId_ = 0;   ///< Its running number in its list.
-    uint16_t groupId_ = 0;  ///< The index of its line group, or kNoGroup.
+    uint16_t groupId_ = 0;  ///< The index of its line group, once the lines are grouped.
 
     /// The y of a horizontal line at an x, or the x of a vertical one at a y.
     double At(double position) const { return slope * position + intercept; }

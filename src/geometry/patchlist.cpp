@@ -1,7 +1,6 @@
 #include "geometry/patchlist.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace VQ {
 namespace {
@@ -29,10 +28,6 @@ const PatchInfo* PatchList::FindPatch(uint16_t row, uint16_t col, bool validOnly
     return validOnly && !found->IsValid() ? nullptr : &*found;
 }
 
-PatchInfo* PatchList::FindPatch(uint16_t row, uint16_t col, bool validOnly) {
-    return const_cast<PatchInfo*>(std::as_const(*this).FindPatch(row, col, validOnly));
-}
-
 size_t PatchList::CountValidPatches() const { return std::ranges::count_if(patches, &PatchInfo::IsValid); }
 
 std::span<PatchInfo> PatchList::ValidSpanOfRow(uint32_t row) {
@@ -41,18 +36,6 @@ std::span<PatchInfo> PatchList::ValidSpanOfRow(uint32_t row) {
     while (first != end && !first->IsValid()) ++first;
     while (first != end && !std::prev(end)->IsValid()) --end;
     return {first, end};
-}
-
-bool PatchList::DeletePatch(uint32_t row, uint32_t col) {
-    const auto found =
-        std::ranges::find_if(patches, [&](const PatchInfo& patch) { return patch.row == row && patch.col == col; });
-    return DeletePatchAt(found - patches.begin());
-}
-
-bool PatchList::DeletePatchAt(size_t index) {
-    if (index >= patches.size()) return false;
-    patches.erase(patches.begin() + static_cast<ptrdiff_t>(index));
-    return true;
 }
 
 void PatchList::DeleteTwoEdgeRows(Edge edge) { DeleteTwoEdgeLines(patches, &PatchInfo::row, rows, edge); }

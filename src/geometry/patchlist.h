@@ -53,16 +53,11 @@ struct PatchList {
     ConfidenceFlags confidenceFlags = 0;
 
     /// Null when there is no such patch or, with `validOnly`, when it is not valid.
-    PatchInfo* FindPatch(uint16_t row, uint16_t col, bool validOnly = false);
     const PatchInfo* FindPatch(uint16_t row, uint16_t col, bool validOnly = false) const;
     size_t CountValidPatches() const;
 
     /// A row from its first to its last valid patch; those between them need not be valid.
     std::span<PatchInfo> ValidSpanOfRow(uint32_t row);
-
-    /// Both return whether a patch was removed.
-    bool DeletePatch(uint32_t row, uint32_t col);
-    bool DeletePatchAt(size_t index);
 
     /// Remove the two outer rows or columns on one side and renumber the rest. The list must have at least three.
     void DeleteTwoEdgeRows(Edge edge);

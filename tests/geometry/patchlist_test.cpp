@@ -4,6 +4,7 @@
 
 #include "geometry/confidencelevels.h"
 #include "geometry/parameters.h"
+#include "support/patchgrid.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ VQ::PatchList MakeGrid(uint16_t rows, uint16_t cols) {
 
 TEST(PatchList, MeasuresItsGeometryEvenWithAShortLastRow) {
     VQ::PatchList list = MakeGrid(3, 3);
-    ASSERT_TRUE(list.DeletePatch(2, 2));
+    RemovePatch(list, 2, 2);
     ASSERT_TRUE(list.CalcGeometry());
 
     EXPECT_EQ(list.patchSize, cv::Size2f(100, 100));
@@ -39,12 +40,12 @@ TEST(PatchList, MeasuresItsGeometryEvenWithAShortLastRow) {
 
 TEST(PatchList, EstimatesIntervalsThatNoNeighboursShow) {
     VQ::PatchList list = MakeGrid(1, 3);
-    list.DeletePatch(0, 1);
+    RemovePatch(list, 0, 1);
     ASSERT_TRUE(list.CalcGeometry());
     EXPECT_EQ(list.intervalX.average, 150);
     EXPECT_EQ(list.intervalY.average, 100);
 
-    list.DeletePatch(0, 2);
+    RemovePatch(list, 0, 2);
     EXPECT_FALSE(list.CalcGeometry()) << "the last column is empty";
 }
 

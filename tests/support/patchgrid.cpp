@@ -1,5 +1,7 @@
 #include "support/patchgrid.h"
 
+#include <vector>
+
 VQ::PatchList MakePatchList(const PatchGrid& grid) {
     VQ::PatchList list;
     list.rows = grid.rows;
@@ -19,4 +21,8 @@ VQ::PatchList MakePatchList(const PatchGrid& grid) {
     list.CalcGeometry();
     list.SetResolutionMode(kResolutionSingle);
     return list;
+}
+
+void RemovePatch(VQ::PatchList& list, uint16_t row, uint16_t col) {
+    std::erase_if(list.patches, [&](const PatchInfo& patch) { return patch.row == row && patch.col == col; });
 }

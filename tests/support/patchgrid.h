@@ -14,3 +14,6 @@ struct PatchGrid {
 
 /// The list with its geometry, sampled at the centres.
 VQ::PatchList MakePatchList(const PatchGrid& grid);
+
+/// Leaves a gap in the grid; the list's geometry stays as it was.
+void RemovePatch(VQ::PatchList& list, uint16_t row, uint16_t col);

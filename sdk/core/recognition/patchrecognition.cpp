@@ -171,11 +171,6 @@ ConfidenceFlags CQuillmarCore::GetConfidence() const {
     return m_confidence;
 }
 
-uint32_t CQuillmarCore::LastRecogMode() const {
-    const SheetLock lock = LockSheet();
-    return m_lastRecogMode;
-}
-
 uint32_t CQuillmarCore::CombineRotation() const {
     const SheetLock lock = LockSheet();
     return m_combineRotation;

@@ -118,7 +118,7 @@ TEST(Records, NeverCountMoreThanTheirTablesHold) {
 TEST(PatchPositionRecord, KeepsEachPatchItsOwnPlaceBehindGapsAndExcludedAreas) {
     PatchLists lists;
     for (uint16_t area = 0; area < 3; ++area) lists.push_back(MakePatchList({.rows = 2, .cols = 3, .area = area}));
-    lists[2].DeletePatch(0, 1);
+    RemovePatch(lists[2], 0, 1);
     CBuffer buffer;
     LockedPatches patches = buffer.LockPatches();
     const uint32_t excluded[] = {1};
