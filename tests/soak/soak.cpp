@@ -157,14 +157,18 @@ TEST_F(Soak, ReadsEverySheetRightWithAFaultInEveryFifth) {
 TEST_F(Soak, ConnectsAndDisconnectsWithoutLeaking) {
     Host host;
     Resources warm;
+    Resources latest;
     for (int connection = 1; connection <= kConnections; ++connection) {
         ASSERT_TRUE(host.Connect()) << "connection " << connection;
-        ASSERT_EQ(ZR5_Disconnect(), ZR5_OK) << "connection " << connection;
         host.ForgetAwaitedEvents();
+        // Taken while connected: the simulated unit closes its end of a connection on a thread of its own, a moment
+        // after the library has hung up.
         if (connection == kWarmUpConnections) warm = Now();
+        latest = Now();
         if (connection % 50 == 0) Report("Connection", connection);
+        ASSERT_EQ(ZR5_Disconnect(), ZR5_OK) << "connection " << connection;
     }
-    EXPECT_TRUE(HasNotGrown(warm, Now()));
+    EXPECT_TRUE(HasNotGrown(warm, latest));
 }
 
 }  // namespace
