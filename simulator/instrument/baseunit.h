@@ -30,6 +30,9 @@ struct Panel {
     Bytes pixels;  ///< Empty for a message alone.
 };
 
+/// How many of the panels that it was shown the unit keeps.
+constexpr size_t kPanelsKept = 32;
+
 /// Product code "9A51", serial number 1000a2b7, MAC address 02-00-5E-10-00-B7.
 Bytes DefaultFactoryData();
 
@@ -40,7 +43,7 @@ struct UnitMemory {
     Bytes networkSetting = Bytes(36);
     std::string applicationId = {};
     std::vector<Job> jobs = {};
-    std::vector<Panel> panels = {};  ///< The last 32 that were shown, oldest first.
+    std::vector<Panel> panels = {};  ///< The last kPanelsKept that were shown, oldest first.
     bool isLocked = false;
     uint32_t firstStartupDate = 0;
     Bytes ram = Bytes(0x10000);

@@ -200,7 +200,6 @@ Reply BaseUnit::ShowPanel(const Bytes& request) {
     constexpr size_t kPictureSize = 320 * 352 * 2;
     constexpr size_t kBlockSize = 8000;
     constexpr size_t kFirstPixel = 64;
-    constexpr size_t kPanelsKept = 32;
 
     const uint32_t kind = ModeOf(request);
     if (kind > kResult) return {kBadMode};

@@ -96,6 +96,12 @@ std::vector<Event> Host::Events() const {
     return events_;
 }
 
+void Host::ForgetAwaitedEvents() {
+    const std::scoped_lock lock(mutex_);
+    events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(awaited_));
+    awaited_ = 0;
+}
+
 AssertionResult Host::AwaitAfter(uint32_t callResult, uint32_t status) {
     if (callResult != ZR5_OK) return AssertionFailure() << "refused: " << callResult << ", " << ZR5_GetLastError();
     return Await(status);

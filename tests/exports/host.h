@@ -47,6 +47,9 @@ public:
     testing::AssertionResult Await(uint32_t status);
     std::vector<Event> Events() const;
 
+    /// Drops the events that have been awaited, so that a long run's record holds no more than one round's.
+    void ForgetAwaitedEvents();
+
     /// The next event that ends a sheet or waits for a step of the host.
     uint32_t AwaitTurn();
 

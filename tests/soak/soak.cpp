@@ -21,9 +21,14 @@ constexpr int kSheets = 100;
 constexpr int kFaultEvery = 5;
 constexpr int kConnections = 200;
 
-/// Rounds after which the figures are first taken, once the caches and pools of the process are filled.
-constexpr int kWarmUpSheets = 20;
-constexpr int kWarmUpConnections = 20;
+/// Rounds after which the figures are first taken, once the caches and pools of the process are filled. The simulated
+/// unit keeps the last pictures that it was shown, 250 kB each, two for each sheet and one for each connection.
+constexpr int kWarmUpSheets = 21;
+constexpr int kWarmUpConnections = 2 * static_cast<int>(sim::kPanelsKept);
+
+// A sheet stopped in its capture may leave its picture held until the next one, so the figures of sheets are taken
+// after those read whole.
+static_assert(kWarmUpSheets % kFaultEvery != 0 && 2 * kWarmUpSheets > static_cast<int>(sim::kPanelsKept));
 
 /// What the heap may gain after the warm-up, in kB: 80 sheets that each leaked 13 kB would pass it.
 constexpr long kHeapSlack = 1024;
@@ -120,6 +125,7 @@ TEST_F(Soak, ReadsEverySheetRightWithAFaultInEveryFifth) {
     Host host;
     ASSERT_TRUE(host.Connect());
     Resources warm;
+    Resources latest;
     int faults = 0;
     for (int sheetNo = 1; sheetNo <= kSheets; ++sheetNo) {
         const sim::FedSheet sheet = Slipping(SmallChart(sheetNo));
@@ -138,24 +144,31 @@ TEST_F(Soak, ReadsEverySheetRightWithAFaultInEveryFifth) {
             ASSERT_TRUE(host.RunSheet(sheet)) << "sheet " << sheetNo;
             ASSERT_TRUE(AreTrueReadings(sheet.scanner.Sheet())) << "sheet " << sheetNo;
             ASSERT_TRUE(host.Exit()) << "sheet " << sheetNo;
+            host.ForgetAwaitedEvents();
+            if (sheetNo == kWarmUpSheets) warm = Now();
+            if (sheetNo > kWarmUpSheets) latest = Now();
         }
-        if (sheetNo == kWarmUpSheets) warm = Now();
         if (sheetNo % 10 == 0) Report("Sheet", sheetNo);
     }
     std::cout << kSheets << " sheets read, " << faults << " of them struck by a fault\n";
-    EXPECT_TRUE(HasNotGrown(warm, Now()));
+    EXPECT_TRUE(HasNotGrown(warm, latest));
 }
 
 TEST_F(Soak, ConnectsAndDisconnectsWithoutLeaking) {
     Host host;
     Resources warm;
+    Resources latest;
     for (int connection = 1; connection <= kConnections; ++connection) {
         ASSERT_TRUE(host.Connect()) << "connection " << connection;
-        ASSERT_EQ(ZR5_Disconnect(), ZR5_OK) << "connection " << connection;
+        host.ForgetAwaitedEvents();
+        // Taken while connected: the simulated unit closes its end of a connection on a thread of its own, a moment
+        // after the library has hung up.
         if (connection == kWarmUpConnections) warm = Now();
+        latest = Now();
         if (connection % 50 == 0) Report("Connection", connection);
+        ASSERT_EQ(ZR5_Disconnect(), ZR5_OK) << "connection " << connection;
     }
-    EXPECT_TRUE(HasNotGrown(warm, Now()));
+    EXPECT_TRUE(HasNotGrown(warm, latest));
 }
 
 }  // namespace
