@@ -126,11 +126,13 @@ void DecrementGrayScale(cv::Mat& image) {
 cv::Mat CreateGrayscaleImageFromRGBImage(const cv::Mat& rgbImage) {
     CV_Assert(rgbImage.type() == CV_8UC3);
     cv::Mat grey(rgbImage.size(), CV_8UC1);
-    for (int y = 0; y < grey.rows; ++y) {
-        const auto* row = rgbImage.ptr<cv::Vec3b>(y);
-        std::transform(row, row + grey.cols, grey.ptr(y),
-                       [](const cv::Vec3b& pixel) { return (pixel[0] + pixel[1] + pixel[2] + 1) / 3; });
-    }
+    ParallelFor({0, grey.rows}, [&](const cv::Range& rows) {
+        for (int y = rows.start; y < rows.end; ++y) {
+            const auto* row = rgbImage.ptr<cv::Vec3b>(y);
+            std::transform(row, row + grey.cols, grey.ptr(y),
+                           [](const cv::Vec3b& pixel) { return (pixel[0] + pixel[1] + pixel[2] + 1) / 3; });
+        }
+    });
     return grey;
 }
 
@@ -143,15 +145,17 @@ cv::Mat CreateEdgeImageFromColorImage(const cv::Mat& colour, uint8_t diffThresho
 
     cv::Mat edges = cv::Mat::zeros(colour.size(), CV_8UC1);
     Log_printf_("destStepY: %u\n", edges.cols);
-    for (int y = 0; y < colour.rows; ++y) {
-        const auto* row = colour.ptr<cv::Vec3b>(y);
-        const auto* rowBelow = colour.ptr<cv::Vec3b>(std::min(y + 1, colour.rows - 1));
-        uint8_t* edgeRow = edges.ptr(y);
-        for (int x = 0; x + 1 < colour.cols; ++x) {
-            const int step = ColourStep(row[x], row[x + 1], rowBelow[x]);
-            if (step >= diffThreshold) edgeRow[x] = cv::saturate_cast<uint8_t>(step);
+    ParallelFor({0, colour.rows}, [&](const cv::Range& rows) {
+        for (int y = rows.start; y < rows.end; ++y) {
+            const auto* row = colour.ptr<cv::Vec3b>(y);
+            const auto* rowBelow = colour.ptr<cv::Vec3b>(std::min(y + 1, colour.rows - 1));
+            uint8_t* edgeRow = edges.ptr(y);
+            for (int x = 0; x + 1 < colour.cols; ++x) {
+                const int step = ColourStep(row[x], row[x + 1], rowBelow[x]);
+                if (step >= diffThreshold) edgeRow[x] = cv::saturate_cast<uint8_t>(step);
+            }
         }
-    }
+    });
     Log_printf_("%s end\n", kName);
     return edges;
 }

@@ -7,6 +7,7 @@
 #include "diagnostics/logscope.h"
 #include "geometry/parameters.h"
 #include "geometry/rounding.h"
+#include "imaging/parallelblocks.h"
 #include "imaging/utilfuncs.h"
 
 namespace {
@@ -80,26 +81,40 @@ void LocalImageProcessing::MeasureAreaMisalignment(Band& band, const ChartImageB
         Log_printf_("Rows:%u-%u Cols:%u-%u #Patches:%u\n", area->rows.front(), area->rows.back(), area->colMin,
                     area->colMax, area->patchCount);
         area->compareAreas = DivideIntoCompareAreas(*area, areaRect, band.WholeRect());
-        for (CompareArea& cell : area->compareAreas) hasValidCell |= CalcConcordanceMatrix(band, chart.id, cell);
+        const std::vector<double> seconds = SearchShifts(band, area->compareAreas);
+        for (size_t i = 0; i < seconds.size(); ++i)
+            hasValidCell |= CalcConcordanceMatrix(chart.id, area->compareAreas[i], seconds[i]);
         band.areas.push_back(std::move(*area));
     }
     Log_printf_("%s -> %s\n", name, TrueOrFalse(hasValidCell));
 }
 
-bool LocalImageProcessing::CalcConcordanceMatrix(const Band& band, uint32_t chartId, CompareArea& cell) {
+/// Each cell is searched on its own, from the motion of the bands before, so the cells share out over the pool.
+/// Returns the seconds that each took.
+std::vector<double> LocalImageProcessing::SearchShifts(const Band& band, std::span<CompareArea> cells) const {
+    std::vector<double> seconds(cells.size());
+    ParallelFor({0, static_cast<int>(cells.size())}, [&](const cv::Range& share) {
+        for (int i = share.start; i < share.end; ++i) {
+            const Stopwatch stopwatch;
+            CompareArea& cell = cells[i];
+            cv::Point baseDelta;
+            if (band.correction == BandCorrection::Apply)
+                baseDelta = RoundPointHalfAway(motion_.OffsetAt(RectCenter(cell.rect)));
+            cell.match = SearchShift(band.sheet.cisImage, cell.rect, band.image, baseDelta);
+            seconds[i] = stopwatch.Seconds();
+        }
+    });
+    return seconds;
+}
+
+/// Logs and tables the search of one cell, which took `seconds`.
+bool LocalImageProcessing::CalcConcordanceMatrix(uint32_t chartId, const CompareArea& cell, double seconds) {
     const char* name = "LocalImageProcessing::CalcConcordanceMatrix";
-    const Stopwatch stopwatch;
-    Log_printf_("%s(Chart:%u CompareArea:R%uC%u)\n", name, chartId, cell.iy, cell.ix);
-
-    cv::Point baseDelta;
-    if (band.correction == BandCorrection::Apply)
-        baseDelta = RoundPointHalfAway(motion_.OffsetAt(RectCenter(cell.rect)));
-    cell.match = SearchShift(band.sheet.cisImage, cell.rect, band.image, baseDelta);
-
     const ShiftMatch& match = cell.match;
+    Log_printf_("%s(Chart:%u CompareArea:R%uC%u)\n", name, chartId, cell.iy, cell.ix);
     Log_printf_("Concordance[min:%G max:%G max-min:%G]\n", match.concordanceMin, match.concordanceMax,
                 match.concordanceMax - match.concordanceMin);
-    Log_printf_("%s -> isValid:%d (elapsed:%G(s))\n", name, match.IsValid(), stopwatch.Seconds());
+    Log_printf_("%s -> isValid:%d (elapsed:%G(s))\n", name, match.IsValid(), seconds);
     if (match.IsValid()) LogMatch(cell);
     tables_.Add(CompareAreaCsvRow{localImageCount_, chartId, cell});
     return match.IsValid();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "chart/chartimagelist.h"
@@ -69,7 +70,8 @@ private:
 
     void MeasureAllAreas(Band& band);
     void MeasureAreaMisalignment(Band& band, const ChartImageBase& chart, VQ::PatchList& list);
-    bool CalcConcordanceMatrix(const Band& band, uint32_t chartId, CompareArea& cell);
+    std::vector<double> SearchShifts(const Band& band, std::span<CompareArea> cells) const;
+    bool CalcConcordanceMatrix(uint32_t chartId, const CompareArea& cell, double seconds);
     void EstimateMisalignmentParameters(const Band& band);
     void CorrectPatchPositions(Band& band) const;
     void CorrectPatch(Band& band, PatchInfo& patch) const;
