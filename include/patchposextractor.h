@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <opencv2/core.hpp>
 #include <optional>
@@ -52,14 +51,6 @@ struct ChartPaperImageInfo {
     Bounds box = {};  ///< What it shows of the whole image.
 
     uint32_t ByteCount() const { return size.area(); }
-};
-
-/// How the raw image's file was written, on a thread of its own.
-struct RawImageWrite {
-    bool isWritten = false;
-    int error = 0;  ///< errno after the write.
-    double seconds = 0;
-    cv::Mat pixels;  ///< The copy that was to be written, kept only when it could not be.
 };
 
 class PatchPosExtractor {
@@ -211,12 +202,8 @@ private:
     cv::Mat EliminateShading();
     void SetWholeImage(const cv::Mat& image, bool edited);
     void ParkRawImage();
-    bool StartRawImageWrite();
-    void FinishRawImageWrite();
     bool SaveRawImage();
     bool WriteRawImageFile();
-    bool CreateRawImageFile();
-    void ForgetRawImageFile();
     bool SaveAndReleaseRawImage();
     void ReleaseRawImage();
     void DeleteRawImageFile();
@@ -251,8 +238,7 @@ private:
 
     cv::Mat rawImage_;  ///< Empty while it is parked.
     cv::Size rawImageSize_;
-    std::string rawImagePath_;                  ///< Empty until the image has been saved.
-    std::future<RawImageWrite> rawImageWrite_;  ///< Of the raw image into that file, while it may run.
+    std::string rawImagePath_;  ///< Empty until the image has been saved.
     RawImageKind rawImageKind_ = RawImageKind::Raw;
     cv::Mat workImage_;
     ChartImageBase cisWholeImage_;

@@ -71,7 +71,6 @@ AlgoResult PatchPosExtractor::SetCisWholeImage(const cv::Mat& image, const Intak
 AlgoResult PatchPosExtractor::TakeImage(const cv::Mat& image, const IntakeOptions& options) {
     const Stopwatch stopwatch;
     Log_memoryInfo_();
-    FinishRawImageWrite();
     rawImage_ = options.copyImage ? CloneLargeImage(image) : image;
     SaveReceivedImage(rawImage_, options);
     const AlgoResult result = SetCisWholeImageCommon(options);
