@@ -97,9 +97,19 @@ std::optional<ReplyFault> BaseUnit::TakeReplyFault(uint32_t command) {
     return due;
 }
 
+std::optional<platform::TimePoint> BaseUnit::NextStep() const {
+    const std::optional<platform::TimePoint> motion = mechanism_.NextStep();
+    if (!motion || !clearsAt_) return motion ? motion : clearsAt_;
+    return std::min(*motion, *clearsAt_);
+}
+
 void BaseUnit::Step() {
+    if (clearsAt_ && platform::Now() >= *clearsAt_) ClearFault();
     Report(mechanism_.Step());
-    for (const Fault fault : mechanism_.TakeDueFaults()) Strike(fault);
+    for (const PlannedFault& fault : mechanism_.TakeDueFaults()) {
+        Strike(fault.fault);
+        if (fault.clearsAfter) clearsAt_ = platform::Now() + *fault.clearsAfter;
+    }
     ReportChanges();
 }
 
@@ -142,6 +152,17 @@ Job* BaseUnit::FindJob(uint32_t id) {
     return job != memory_.jobs.end() ? &*job : nullptr;
 }
 
+std::optional<uint32_t> BaseUnit::StartWaitingJob() {
+    const Status status = CurrentStatus();
+    if (status.motion != Motion::AwaitingSheet || mechanism_.SheetsWaiting() != 0) return std::nullopt;
+    const auto job = std::find_if(memory_.jobs.begin(), memory_.jobs.end(),
+                                  [](const Job& entry) { return entry.state == Job::State::Waiting; });
+    if (job == memory_.jobs.end()) return std::nullopt;
+    const uint32_t id = job->id;
+    StartJob(id);
+    return id;
+}
+
 bool BaseUnit::StartJob(uint32_t id) {
     Job* job = FindJob(id);
     if (job == nullptr) return false;
@@ -181,6 +202,7 @@ void BaseUnit::Strike(Fault fault) {
 }
 
 void BaseUnit::ClearFault() {
+    clearsAt_.reset();
     hasAuthority_ = true;
     if (link_ == LinkState::Silent) link_ = LinkState::Working;
     reported_.reset();

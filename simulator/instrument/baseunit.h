@@ -81,7 +81,10 @@ public:
 
     void Serve(const Bytes& request);
 
-    /// Carries the mechanism's motion on, and reports what has changed.
+    /// When Step next has something to do.
+    std::optional<platform::TimePoint> NextStep() const;
+
+    /// Carries the mechanism's motion on, clears a fault that is due to clear, and reports what has changed.
     void Step();
 
     /// The bytes that are to go to the host.
@@ -91,6 +94,10 @@ public:
 
     /// False when there is no such job.
     bool StartJob(uint32_t id);
+
+    /// Starts the oldest job that waits, as the operator does at the panel. Only while the unit asks for a sheet, with
+    /// none in it; the id of the job, if it started one.
+    std::optional<uint32_t> StartWaitingJob();
 
     void Strike(Fault fault);
     void Plan(ReplyFault fault) { replyFaults_.push_back(std::move(fault)); }
@@ -120,6 +127,7 @@ private:
     bool hasAuthority_ = true;
     uint32_t runningJob_ = 0;
     Bytes incomingPanel_;
+    std::optional<platform::TimePoint> clearsAt_;
 
     std::optional<Status> reported_;
     LinkState link_ = LinkState::Working;

@@ -1,7 +1,9 @@
 // What can be made to go wrong with the simulated instrument.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "simulator/instrument/wire.h"
 
@@ -36,6 +38,9 @@ struct PlannedFault {
     Fault fault;
     Phase phase;
     int after = 0;  ///< How many such moments pass first: sheets, sections or readings.
+
+    /// The operator clears the fault so long after it strikes, as ClearFault does. Without it the fault stays.
+    std::optional<std::chrono::milliseconds> clearsAfter = std::nullopt;
 };
 
 /// Spoils the replies to one command.

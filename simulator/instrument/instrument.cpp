@@ -103,7 +103,7 @@ void Instrument::ServeHost(std::shared_ptr<platform::Channel> channel) {
 void Instrument::Run() {
     std::unique_lock lock(mutex_);
     while (!isStopping_) {
-        const auto nextStep = unit_.Mechanics().NextStep();
+        const auto nextStep = unit_.NextStep();
         platform::WaitFor(changed_, lock, nextStep ? *nextStep - platform::Now() : kLongWait,
                           [this] { return hasNews_; });
         // What the unit has said so far leaves before the next step, which may take a while.
@@ -160,6 +160,12 @@ bool Instrument::StartJob(uint32_t id) {
     return isStarted;
 }
 
+std::optional<uint32_t> Instrument::StartWaitingJob() {
+    std::optional<uint32_t> id;
+    Change([&] { id = unit_.StartWaitingJob(); });
+    return id;
+}
+
 void Instrument::ClearFault() {
     Change([this] { unit_.ClearFault(); });
 }
@@ -205,8 +211,12 @@ std::vector<Bytes> Instrument::TakeRequests() {
 }
 
 bool Instrument::AwaitMotion(Motion motion) const {
+    return Await([motion](const BaseUnit& unit) { return unit.CurrentStatus().motion == motion; }, 30s);
+}
+
+bool Instrument::Await(const std::function<bool(const BaseUnit&)>& condition, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, 30s, [&] { return unit_.CurrentStatus().motion == motion; });
+    return changed_.wait_for(lock, timeout, [&] { return condition(unit_); });
 }
 
 }  // namespace sim

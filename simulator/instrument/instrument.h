@@ -51,6 +51,10 @@ public:
     /// load the pages afterwards. False when there is no such job.
     bool StartJob(uint32_t id);
 
+    /// Starts the oldest job that waits, as from the panel: while the unit asks for a sheet and has none. Its id, if
+    /// one started.
+    std::optional<uint32_t> StartWaitingJob();
+
     /// Ends whatever fault has struck. A sheet in the unit is taken out, and its job ends.
     void ClearFault();
 
@@ -78,6 +82,11 @@ public:
 
     /// False when that has not come to pass after 30 s of real time.
     bool AwaitMotion(Motion motion) const;
+
+    /// Whether `condition` comes to hold of the unit within `timeout` of real time. It is tested under the unit's lock,
+    /// after each change and after Wake.
+    bool Await(const std::function<bool(const BaseUnit&)>& condition, std::chrono::milliseconds timeout) const;
+    void Wake() const { changed_.notify_all(); }
 
 private:
     /// Changes the unit under the lock, and has the change reported.

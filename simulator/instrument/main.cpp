@@ -1,13 +1,16 @@
 // zr5-sim: a simulated ZR-5 with sheets in it, for trying a host without the instrument.
 
+#include <pthread.h>
+
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "simulator/instrument/instrument.h"
+#include "simulator/instrument/operator.h"
 #include "simulator/sheet/qrcode.h"
 #include "simulator/sheet/samplesheets.h"
 
@@ -18,15 +21,21 @@ using namespace std::chrono_literals;
 constexpr const char* kUsage = R"(Usage: zr5-sim [OPTION...]
 
 Simulates a ZR-5 with A4 charts of 37 x 27 patches. Prints what a host must connect to,
-and serves until it is killed.
+then a line for each thing that its operator does or has to say, and serves until it is
+killed. SIGUSR1 has the operator clear whatever fault has struck.
 
   --address ADDRESS     serve TCP port 49152 at this loopback address (default: a free one)
   --terminal            serve a pseudo-terminal instead, as if on USB
-  --sheets COUNT        put so many sheets in the feeder (default: a single sheet)
+  --sheets COUNT        have the operator put so many sheets in the feeder, two at a time
+                        (default: 10); a line says when none is left
+  --jobs                start each job that the host registers at the panel, and put in
+                        sheets only for the pages of a job
   --skew DEGREES        feed the sheets turned clockwise (default: 1)
   --slip MM             let a sheet slip so far, sideways and onward, while it is measured (default: 0.5)
   --qr TEXT             print a QR code with this text below the chart
-  --fault FAULT@PHASE   let a fault strike once
+  --fault FAULT@PHASE[:SECONDS]
+                        let a fault strike once; with SECONDS, the operator clears it so
+                        long after, and takes out the sheet
                           FAULT: jam, cover, fatal, stop, sensor, authority, long, cut, silence
                           PHASE: feed, capture, recognition, band, measurement
   --fast                leave out the time that the mechanics take
@@ -53,7 +62,8 @@ struct Settings {
     bool wantsHelp = false;
     std::string address;
     bool usesTerminal = false;
-    int sheetsInFeeder = 0;
+    int sheetCount = 10;
+    bool startsJobs = false;
     double skew = 1;
     double slip = 0.5;
     std::string qrText;
@@ -63,7 +73,14 @@ struct Settings {
 
 sim::PlannedFault ParseFault(const std::string& text) {
     const size_t at = text.find('@');
-    return {kFaults.at(text.substr(0, at)), kPhases.at(text.substr(at + 1))};
+    const size_t colon = text.find(':', at);
+    sim::PlannedFault fault = {kFaults.at(text.substr(0, at)), kPhases.at(text.substr(at + 1, colon - at - 1))};
+    if (colon != std::string::npos) {
+        const std::chrono::duration<double> seconds(std::stod(text.substr(colon + 1)));
+        if (seconds.count() < 0) throw std::invalid_argument(text);
+        fault.clearsAfter = std::chrono::duration_cast<std::chrono::milliseconds>(seconds);
+    }
+    return fault;
 }
 
 bool SetFlag(Settings& settings, const std::string& option) {
@@ -73,6 +90,8 @@ bool SetFlag(Settings& settings, const std::string& option) {
         settings.usesTerminal = true;
     else if (option == "--fast")
         settings.timing = {};
+    else if (option == "--jobs")
+        settings.startsJobs = true;
     else
         return false;
     return true;
@@ -82,7 +101,7 @@ void SetValue(Settings& settings, const std::string& option, const std::string& 
     if (option == "--address")
         settings.address = value;
     else if (option == "--sheets")
-        settings.sheetsInFeeder = std::stoi(value);
+        settings.sheetCount = std::stoi(value);
     else if (option == "--skew")
         settings.skew = std::stod(value);
     else if (option == "--slip")
@@ -108,27 +127,47 @@ Settings Parse(const std::vector<std::string>& arguments) {
     return settings;
 }
 
-sim::FedSheet MakeSheet(const Settings& settings, uint32_t number) {
+sim::FedSheet MakeSheet(const Settings& settings, int number) {
     const cv::Point2d qrOrigin(23, 265);  // millimetres
     sim::SheetDesign design = sim::A4Target();
-    design.seed = number;
+    design.seed = static_cast<uint32_t>(number);
     if (!settings.qrText.empty())
         design.pictures.push_back(sim::QrPicture(qrOrigin, sim::EncodeQrModules(settings.qrText)));
-    return {.scanner = sim::Scanner(design, {.skew = settings.skew}, {.seed = number}),
+    return {.scanner = sim::Scanner(design, {.skew = settings.skew}, {.seed = design.seed}),
             .slipAtEnd = {.shift = {settings.slip, settings.slip}}};
 }
 
+void Say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+/// Blocks the signal in this thread and in every thread that it starts afterwards, so that only sigwait takes it.
+sigset_t BlockClearingSignal() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    return signals;
+}
+
 [[noreturn]] void Serve(const Settings& settings) {
+    const sigset_t clearingSignal = BlockClearingSignal();
     sim::Instrument instrument({.timing = settings.timing});
     for (const sim::PlannedFault& fault : settings.faults) instrument.Plan(fault);
-    if (settings.sheetsInFeeder <= 0) instrument.InsertSheet(MakeSheet(settings, 1));
-    for (int number = 1; number <= settings.sheetsInFeeder; ++number)
-        instrument.LoadFeeder({MakeSheet(settings, number)});
-
     const std::string name = settings.usesTerminal ? instrument.ServeTerminal() : instrument.ServeTcp(settings.address);
-    std::printf("%s\n", name.c_str());
-    std::fflush(stdout);
-    for (;;) std::this_thread::sleep_for(1h);
+    Say(name);
+
+    const sim::Operator attendant(instrument, {.sheetCount = settings.sheetCount,
+                                               .makeSheet = [&](int number) { return MakeSheet(settings, number); },
+                                               .startsJobs = settings.startsJobs,
+                                               .say = Say});
+    for (;;) {
+        int signal = 0;
+        if (sigwait(&clearingSignal, &signal) != 0) continue;
+        instrument.ClearFault();
+        Say("Cleared the fault.");
+    }
 }
 
 }  // namespace

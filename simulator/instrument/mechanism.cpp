@@ -186,13 +186,13 @@ Reading Mechanism::ReadUnderHead() const {
 
 bool Mechanism::Reach(Phase phase) {
     for (PlannedFault& plan : planned_) {
-        if (plan.phase == phase && --plan.after < 0) dueFaults_.push_back(plan.fault);
+        if (plan.phase == phase && --plan.after < 0) dueFaults_.push_back(plan);
     }
     std::erase_if(planned_, [](const PlannedFault& plan) { return plan.after < 0; });
     return !dueFaults_.empty();
 }
 
-std::vector<Fault> Mechanism::TakeDueFaults() { return std::exchange(dueFaults_, {}); }
+std::vector<PlannedFault> Mechanism::TakeDueFaults() { return std::exchange(dueFaults_, {}); }
 
 std::optional<platform::TimePoint> Mechanism::NextStep() const {
     if (IsAtRest() || IsHalted()) return std::nullopt;

@@ -80,6 +80,7 @@ public:
     Stop StopCause() const { return stop_; }
     Paper PaperState() const;
     bool HasSheet() const { return sheet_ != nullptr; }
+    size_t SheetsWaiting() const { return waiting_.size(); }
 
     /// Where the head has read on the present or the last sheet, in CIS pixels and the unit's line numbers.
     const std::vector<cv::Point2f>& MeasuredPoints() const { return measuredPoints_; }
@@ -118,7 +119,7 @@ public:
     void Plan(const PlannedFault& fault) { planned_.push_back(fault); }
 
     /// The planned faults whose moment has come, for the unit to strike with.
-    std::vector<Fault> TakeDueFaults();
+    std::vector<PlannedFault> TakeDueFaults();
     void Halt(Motion fault) { motion_ = fault; }
     void RequestStop(Stop cause);
     void LengthenSheet() { isOverLong_ = true; }
@@ -174,7 +175,7 @@ private:
     std::vector<cv::Point2f> measuredPoints_;
 
     std::vector<PlannedFault> planned_;
-    std::vector<Fault> dueFaults_;
+    std::vector<PlannedFault> dueFaults_;
 };
 
 }  // namespace sim
