@@ -108,8 +108,10 @@ enum ZR5_DeviceKind {
 
 /// An instrument that can be connected to.
 typedef struct DeviceListEntry {
-    uint32_t kind;       ///< A ZR5_DeviceKind.
-    char address[32];    ///< A dotted IPv4 address, or a port such as "COM1".
+    uint32_t kind;  ///< A ZR5_DeviceKind.
+    /// For ZR5_DEVICE_NETWORK a dotted IPv4 address or a host name; for ZR5_DEVICE_USB a port such as "COM1", which is
+    /// /dev/ttyACM0, a device name such as "ttyUSB0" under /dev, or a device path such as "/dev/pts/3".
+    char address[32];
     char identifier[8];  ///< Not terminated when full.
 } DeviceListEntry;
 
@@ -394,7 +396,8 @@ enum ZR5_MeasureMode {
     ZR5_MODE_NO_CORRECTION = 0x8,  ///< Added to one of the others: the head does not follow a sheet that slips.
 };
 
-/// The settings that turn a reading into values. All are 0 at first.
+/// The settings that turn a reading into values. All are 0 at first: light source and illuminant are ZR5_ILLUMINANT_A,
+/// not the D50 of the graphic arts (ISO 13655), the observer 2 degrees and the output ZR5_OUTPUT_LAB.
 enum ZR5_Option {
     ZR5_OPTION_LIGHT_SOURCE = 0,  ///< The ZR5_Illuminant that lights the sample, and makes its brightener glow.
     ZR5_OPTION_ILLUMINANT = 1,    ///< The ZR5_Illuminant of colour values, whiteness and brightness.

@@ -6,8 +6,9 @@
 //   ZR5_ERROR_NOT_CONNECTED and ZR5_ERROR_WRONG_STATUS  outside the statuses that the function lists;
 //   ZR5_ERROR_COMMUNICATION  from a function that asks the instrument.
 //
-// Arguments. Numbers are passed by pointer, even those that are only read. All memory stays the caller's, and the
-// library keeps no pointer to it after the call, unless a function says so.
+// Arguments. Numbers are passed by pointer, even those that are only read, except in ZR5_CreateChartImage and
+// ZR5_WriteBmpFile, which take their sizes and switches by value. All memory stays the caller's, and the library keeps
+// no pointer to it after the call, unless a function says so.
 //
 // Blocking. A function that "asks the instrument" blocks for about 0.1 s a question, and for 30 s when no answer comes.
 // One that "starts" a step returns at once; the events tell how the step goes on. The others only compute or copy.
@@ -120,6 +121,11 @@ ZR5_API uint32_t ZR5_GetCaptureResult(uint32_t* barcodeFound, ZR5_BarcodeData* b
 /// What is not needed may be null. A matrix is an iSis chart, with its bar. Each area must lie within the sheet with
 /// the gap behind its last row and column. The definition's image has 8, 16 or 24 bits, and is no larger than a scan. A
 /// refusal for too many areas or patches also shows in ZR5_GetPremeasurementError, and holds for the rest of the sheet.
+///
+/// Side effects, with diagnostics off too: RECOG_COMBINE prints a trace of its tries on the standard output. A
+/// recognition that aligns a colour picture of the chart with the scan, such as a definition's 24-bit image, writes it
+/// to "Template(Color).png" in the working directory, over any file of that name; with diagnostics on it goes into
+/// the sheet's folder instead.
 ZR5_API uint32_t ZR5_StartPatchRecognition(const uint32_t* recogMode, const ZR5_ChartCoordinate* definition,
                                            const ZR5_PatchColors* colors, const uint32_t* rows,
                                            const uint32_t* columns);
@@ -228,7 +234,8 @@ ZR5_API uint32_t ZR5_WriteBmpFile(const char* path, const uint8_t* image, uint32
 /// Saves the QR code of `barcode`, in the format of the path's extension. `errorLevel` is 0 to 3 for L, M, Q and H, and
 /// `magnification` 7 to 10 pixels a module. Its texts may hold digits, capitals, the space and $ % * + - . / :
 ///
-/// ZR5_ERROR_INVALID_BARCODE_DATA, ZR5_ERROR_BARCODE_IMAGE.
+/// ZR5_ERROR_INVALID_BARCODE_DATA, ZR5_ERROR_BARCODE_IMAGE. Prints the code's text, and a line break, on the standard
+/// output once the record is found valid, also when the image then fails.
 ZR5_API uint32_t ZR5_CreateBarcodeImage(const char* path, const ZR5_BarcodeData* barcode, const uint32_t* errorLevel,
                                         const uint32_t* magnification);
 
