@@ -2,19 +2,42 @@
 
 #include <zr5sdk/types.h>
 
+/// The meanings of docs/errors.md, word for word.
 const char* ExplainResult(uint32_t result) {
     switch (result) {
         case ZR5_ERROR_INVALID_ARGUMENT: return "an argument is missing or out of range";
+        case ZR5_ERROR_BUFFER_TOO_SMALL: return "the array or image has no room for the result";
+        case ZR5_ERROR_INVALID_BARCODE_DATA: return "a field of the QR code's record is out of its range";
+        case ZR5_ERROR_INDEX_OPTION: return "the index is not defined for this illuminant";
+        case ZR5_ERROR_DISCOVERY: return "the search for instruments failed";
         case ZR5_ERROR_CONNECT: return "no instrument answers at this address";
-        case ZR5_ERROR_DISCONNECT:
-        case ZR5_ERROR_NOT_CONNECTED: return "there is no connection";
         case ZR5_ERROR_COMMUNICATION: return "the instrument has stopped answering";
-        case ZR5_ERROR_CHART_NOT_FOUND: return "no chart was found on the sheet";
-        case ZR5_ERROR_OUT_OF_MEMORY: return "there is not enough memory";
+        case ZR5_ERROR_DISCONNECT: return "there is no connection to close";
+        case ZR5_ERROR_NOT_CONNECTED: return "there is no connection";
+        case ZR5_ERROR_WHILE_CONNECTED: return "this is allowed only before connecting";
         case ZR5_ERROR_WRONG_STATUS: return "the instrument is busy with another step";
+        case ZR5_ERROR_NOT_MATCHED: return "no chart has been matched to measure by";
+        case ZR5_ERROR_NEEDS_USB: return "the network setting can be changed only over USB";
+        case ZR5_ERROR_NETWORK_SETTING_REFUSED: return "the instrument does not take a network setting now";
+        case ZR5_ERROR_DEVICE_STORAGE: return "the instrument failed to store a setting";
+        case ZR5_ERROR_JOB_LIST_FULL: return "the instrument takes no further job";
+        case ZR5_ERROR_JOB_REFUSED: return "the instrument refuses to register or delete this job";
+        case ZR5_ERROR_NETWORK_SETTING_FAILED: return "the instrument failed to read or write its network setting";
+        case ZR5_ERROR_CHART_NOT_FOUND: return "no chart was found on the sheet";
         case ZR5_ERROR_NO_READING: return "the patch was not measured";
-        case ZR5_NOTICE_HEAD_OVER_11_MONTHS: return "the sensor head has been in use for over 11 months";
-        default: return "see ZR5_Result in zr5sdk/types.h";
+        case ZR5_ERROR_DISABLED_PATCH: return "the chart has a patch that cannot be measured";
+        case ZR5_ERROR_MATCH_PAPER_SIZE:
+        case ZR5_ERROR_MATCH_AMBIGUOUS:
+        case ZR5_ERROR_MATCH_PATCH_COUNT:
+        case ZR5_ERROR_MATCH_AREA_SPLIT:
+        case ZR5_ERROR_MATCH_AREA_MISSING:
+        case ZR5_ERROR_MATCH_AREA_COUNT:
+        case ZR5_ERROR_MATCH_OTHER: return "the chart differs from its definition";
+        case ZR5_ERROR_BARCODE_IMAGE: return "the image of the QR code could not be written";
+        case ZR5_ERROR_OUT_OF_MEMORY: return "there is not enough memory";
+        case ZR5_NOTICE_HEAD_OVER_11_MONTHS: return "the sensor head's first measurement was over 11 months ago";
+        case ZR5_NOTICE_DISABLED_PATCH: return "the chart has a patch that cannot be measured";
+        default: return "an internal error; see docs/errors.md";
     }
 }
 
