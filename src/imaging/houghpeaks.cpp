@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "diagnostics/logscope.h"
 #include "geometry/parameters.h"
@@ -35,15 +36,27 @@ public:
     }
 
     /// Removes the votes that belong to `peak`: in every column near its angle, the run of bins around its distance.
+    /// Returns the sums of those in the columns where the line is in focus. Far from its angle a line's votes spread
+    /// over many distances, where they mingle with those of its neighbours.
     VoteSums TakePeakRegion(const HoughBin& peak) {
         const int start = peak.rho / kHoughResRho * kHoughResRho;
         const double threshold = peak.votes * kRegionVoteRatio;
-        VoteSums sums;
+        const int firstTheta = std::max(peak.theta - kRegionAngleReach, 0);
         const int lastTheta = std::min(peak.theta + kRegionAngleReach, hist_.cols - 1);
-        for (int theta = std::max(peak.theta - kRegionAngleReach, 0); theta <= lastTheta; ++theta) {
-            const int lastRho = ExpandRhoRange(theta, start, +1, threshold);
-            for (int rho = ExpandRhoRange(theta, start, -1, threshold); rho <= lastRho; ++rho) {
+        std::vector<cv::Range> runs;  // from the column firstTheta on
+        for (int theta = firstTheta; theta <= lastTheta; ++theta) {
+            runs.emplace_back(ExpandRhoRange(theta, start, -1, threshold),
+                              ExpandRhoRange(theta, start, +1, threshold) + 1);
+        }
+        const cv::Range focus = FindFocus(peak, runs, firstTheta);
+
+        VoteSums sums;
+        for (int theta = firstTheta; theta <= lastTheta; ++theta) {
+            const cv::Range& run = runs[theta - firstTheta];
+            const bool isInFocus = theta >= focus.start && theta < focus.end;
+            for (int rho = run.start; rho < run.end; ++rho) {
                 const uint64_t votes = std::exchange(hist_(rho, theta), 0);
+                if (!isInFocus) continue;
                 sums.votes += votes;
                 sums.rhoVotes += votes * rho;
                 sums.thetaVotes += votes * theta;
@@ -77,6 +90,24 @@ private:
             if (std::abs(rho - end) > kRegionRhoGapMax) break;
         }
         return end;
+    }
+
+    /// The columns on either side of the peak's own in whose runs some bin still holds half its votes: the full width
+    /// at half maximum of the peak along the angles. A fixed number of columns would lie lopsided around the true
+    /// angle, since the peak is the first of the largest bins and lies at one end of them.
+    cv::Range FindFocus(const HoughBin& peak, const std::vector<cv::Range>& runs, int firstTheta) const {
+        constexpr double kFocusVoteRatio = 0.5;
+        const double threshold = kFocusVoteRatio * peak.votes;
+        const int endTheta = firstTheta + static_cast<int>(runs.size());
+        const auto isInFocus = [&](int theta) {
+            double largest = 0;
+            cv::minMaxLoc(hist_.col(theta).rowRange(runs[theta - firstTheta]), nullptr, &largest);
+            return largest >= threshold;
+        };
+        cv::Range focus(peak.theta, peak.theta + 1);
+        while (focus.start > firstTheta && isInFocus(focus.start - 1)) --focus.start;
+        while (focus.end < endTheta && isInFocus(focus.end)) ++focus.end;
+        return focus;
     }
 
     /// The row most of the way from `peak` to the next line of its angle in the direction `step`; 0 without one.

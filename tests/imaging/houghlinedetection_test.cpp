@@ -15,6 +15,10 @@ TEST(Hough, FindsOneEdgeAsOneBinAndNothingInAnEmptyImage) {
     HoughLineDetection detector(LineDirection::Horizontal);
     EXPECT_THAT(detector.DetectLines(image), IsEmpty());
     image(cv::Rect(100, 400, 1000, 1)) = 255;
+    // The line lies in row 841 at column 200, and columns 198 to 202 hold all its 1,000 votes in that row. It is in
+    // focus, with at least 500 votes in a bin, from column 195 to 205, as far to one side as to the other. So the
+    // centre of gravity of those columns lies just short of row 841 and column 200, as that of the whole region did,
+    // and is truncated.
     EXPECT_THAT(detector.DetectLines(image), ElementsAre(HoughBin{199, 840, 1000}));
 }
 
@@ -66,4 +70,23 @@ TEST(Hough, PrunesDoubleWeakAndCrookedLines) {
     lines = {{200, 1, 50}, {201, 2, 50}, {350, 3, 40}, {202, 4, 30}};
     RemoveOutlierOnNeighborLine(lines);
     EXPECT_THAT(lines, ElementsAre(HoughBin{200, 1, 50}, HoughBin{201, 2, 50}, HoughBin{202, 4, 30}));
+}
+
+TEST(Hough, KeepsBothEdgesOfANarrowGapAtTheirAngle) {
+    // Far from the lines' angle their votes spread and run together across the gap, so that a centre of gravity over
+    // all of them is pulled towards the partner and towards the middle angle.
+    constexpr int kRise = 10;  // pixels over the length of 1,000, 0.57 degrees
+    constexpr int kGap = 12;   // pixels, 1 mm
+    constexpr double kSlope = kRise / 999.0;
+    cv::Mat image = cv::Mat::zeros(400, 1200, CV_8UC1);
+    const std::vector<int> starts = {100, 100 + kGap, 260, 260 + kGap};
+    for (const int y : starts) cv::line(image, {100, y}, {1099, y + kRise}, 255);
+
+    HoughLineDetection detector(LineDirection::Horizontal);
+    const LineEquations lines = detector.MakeLineEquations(detector.DetectLines(image), {0, 0});
+    ASSERT_EQ(lines.size(), starts.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_NEAR(lines[i].slope, kSlope, 0.001) << i;
+        EXPECT_NEAR(lines[i].At(600), starts[i] + 500 * kSlope, 0.5) << i;
+    }
 }
