@@ -2,9 +2,18 @@
 
 #include <algorithm>
 #include <atomic>
-#include <initializer_list>
+#include <vector>
 
+#include "core/colourvalues.h"
+#include "core/coreerrors.h"
+#include "core/recognition/barcodetext.h"
+#include "core/recognition/matching/cmatchingchart.h"
 #include "diagnostics/sdklog.h"
+#include "jigcall.h"
+#include "link/linkerrors.h"
+#include "protocol/systemcommands.h"
+#include "store/storeerrors.h"
+#include "workflow/apperrors.h"
 #include "zr5sdk/types.h"
 
 namespace {
@@ -20,72 +29,107 @@ struct Codes {
 
 struct ErrorGroup {
     ZR5_Result group;
-    std::initializer_list<Codes> members;
+    std::vector<Codes> members;
 };
 
+/// All but the failure to open: that is a failure to connect.
+std::vector<Codes> FailuresOfTheOpenLink(const TransportErrors& errors) {
+    return {errors.headerNotReceived, errors.badMoreFlag,         errors.badDirection,
+            errors.badFragmentLength, errors.fragmentNotReceived, errors.lastFragmentNotReceived,
+            errors.receivedTooMuch,   errors.badMessageLength,    errors.lastFragmentNotSent,
+            errors.fragmentNotSent,   errors.replyTimeout,        errors.panelReplyTimeout};
+}
+
+/// The numbers of one kind that each call has of its own.
+std::vector<Codes> OfEachCall(ErrorCode GateErrors::*kind) {
+    std::vector<Codes> codes;
+    for (const GateErrors& call : gate::kAll) codes.emplace_back(call.*kind);
+    return codes;
+}
+
 /// A code that stands in two groups belongs to the first.
-const ErrorGroup kErrorGroups[] = {
-    {ZR5_ERROR_INVALID_ARGUMENT,
-     {1001,
-      2001,
-      2002,
-      2011,
-      2065,
-      2091,
-      7055,
-      {8001, 8006},
-      8019,
-      8021,
-      8038,
-      8048,
-      8059,
-      8063,
-      10405,
-      13001,
-      {10002102, 10002106},
-      10004101,
-      10004102}},
-    {ZR5_ERROR_DISCOVERY, {{12001, 12003}, {12051, 12057}}},
-    {ZR5_ERROR_CONNECT, {3001, 4001, 4010}},
-    {ZR5_ERROR_DISCONNECT, {2003, 8054}},
-    {ZR5_ERROR_BUFFER_TOO_SMALL, {2055, 2133, 8012, 8022}},
-    {ZR5_ERROR_BARCODE_IMAGE, {13002}},
-    {ZR5_ERROR_COMMUNICATION, {2063, 2064, {3001, 3017}, 3101, 3102, {4002, 4008}, {4011, 4013}, 4101, 4102}},
-    {ZR5_ERROR_CHART_NOT_FOUND, {2059, 2062, {2087, 2089}, 6012}},
-    {ZR5_ERROR_INVALID_BARCODE_DATA, {1009}},
-    {ZR5_ERROR_OUT_OF_MEMORY, {{2109, 2112}, 2123, 2135, 8091}},
-    {ZR5_ERROR_NETWORK_SETTING_REFUSED, {10002201}},
-    {ZR5_ERROR_NOT_CONNECTED,
-     {{2004, 2031}, 2033, 2035, 2037, 2043, 2045, 2047, 2049, 2051, 2067, 2068, 2073, 2078, 8008,         8009, 8013,
-      8015,         8017, 8023, 8045, 8047, 8065, 8067, 8069, 8071, 8073, 8075, 8077, 8078, {8080, 8082}, 8084}},
-    {ZR5_ERROR_WHILE_CONNECTED, {8039, 8055}},
-    {ZR5_ERROR_WRONG_STATUS, {1102, 1103, 8007, 8014, 8016, 8018, 8024, 8044, 8046, 8050, 8052,
-                              8053, 8062, 8064, 8066, 8068, 8072, 8074, 8076, 8079, 8085, 10005301}},
-    {ZR5_ERROR_DEVICE_STORAGE, {10002301, 10017302}},
-    {ZR5_ERROR_JOB_LIST_FULL, {10004201}},
-    {ZR5_ERROR_JOB_REFUSED, {10004202}},
-    {ZR5_ERROR_NETWORK_SETTING_FAILED, {10002302}},
-    {ZR5_ERROR_NOT_MATCHED, {2097}},
-    {ZR5_ERROR_INDEX_OPTION, {2102, 2103}},
-    {ZR5_ERROR_NO_READING, {2066, 2101, 6005, 6006, 6015, 6016}},
-    {ZR5_ERROR_NEEDS_USB, {8083}},
-    {ZR5_ERROR_DISABLED_PATCH, {8089}},
-    {ZR5_ERROR_MATCH_PAPER_SIZE, {14081}},
-    {ZR5_ERROR_MATCH_AMBIGUOUS, {14082}},
-    {ZR5_ERROR_MATCH_PATCH_COUNT, {14083}},
-    {ZR5_ERROR_MATCH_AREA_SPLIT, {14084}},
-    {ZR5_ERROR_MATCH_AREA_MISSING, {14085}},
-    {ZR5_ERROR_MATCH_AREA_COUNT, {14086}},
-    {ZR5_ERROR_MATCH_OTHER, {14099}},
-    {ZR5_NOTICE_HEAD_OVER_11_MONTHS, {8011}},
-    {ZR5_NOTICE_DISABLED_PATCH, {8088}},
-};
+const std::vector<ErrorGroup>& ErrorGroups() {
+    static const std::vector<ErrorGroup> groups = {
+        {ZR5_ERROR_INVALID_ARGUMENT,
+         {kErrInvalidArgument,
+          kErrUnknownDeviceKind,
+          kErrEmptyAddress,
+          not_connected::kLock,
+          kErrNoLinePoints,
+          kErrDegenerateClipRect,
+          missing::kSdkVersion,
+          {kErrFirstOptionRange, kErrGetUnknownOption},
+          kErrBadAddressText,
+          kErrIndexNeedsRecord,
+          kErrIlluminantRefused,
+          kErrBadPanelImage,
+          kErrBadPageImage,
+          {refused::kNetworkSettingValuesFirst, refused::kNetworkSettingValuesLast},
+          {refused::kJobValuesFirst, refused::kJobValuesLast}}},
+        {ZR5_ERROR_DISCOVERY, {kErrNoUsbDeviceList, {kErrNoUdpSocket, kErrBroadcastRefused}}},
+        {ZR5_ERROR_CONNECT, {kUsbErrors.notOpened, kSocketErrors.notOpened, kErrHostNotFound}},
+        {ZR5_ERROR_DISCONNECT, {not_connected::kDisconnect, gate::kDisconnect.notConnected}},
+        {ZR5_ERROR_BUFFER_TOO_SMALL, {kErrNoRoomForMeasurePoints, kErrNoRoomForChartImage, kErrOutputTooShort}},
+        {ZR5_ERROR_BARCODE_IMAGE, {kErrQREncode}},
+        {ZR5_ERROR_COMMUNICATION, {kErrStatusDidNotEnd, kErrStatusDidNotCome}},
+        {ZR5_ERROR_COMMUNICATION, FailuresOfTheOpenLink(kUsbErrors)},
+        {ZR5_ERROR_COMMUNICATION, FailuresOfTheOpenLink(kSocketErrors)},
+        {ZR5_ERROR_CHART_NOT_FOUND,
+         {kErrPremeasurePaperSize, kErrClippingDetection, kErrClipNotMasked, kErrNothingInClip}},
+        {ZR5_ERROR_INVALID_BARCODE_DATA, {ZR5_ERROR_INVALID_BARCODE_DATA}},
+        {ZR5_ERROR_OUT_OF_MEMORY,
+         {kErrClippingOutOfMemory, kErrReferenceOutOfMemory, kErrPremeasureOutOfMemory, kErrBandOutOfMemory,
+          kErrAutoOutOfMemory, kErrMatrixOutOfMemory, kErrOutOfMemory}},
+        {ZR5_ERROR_NETWORK_SETTING_REFUSED, {refused::kNetworkSettingNotNow}},
+        {ZR5_ERROR_NOT_CONNECTED,
+         {{not_connected::kInformation, not_connected::kWhiteReference},
+          kSensorStatusErrors.notConnected,
+          kSensorCalibrationErrors.notConnected,
+          kSensorStartErrors.notConnected,
+          kSensorFirstPageErrors.notConnected,
+          kSensorMeasureDataErrors.notConnected,
+          kSensorRawDataErrors.notConnected,
+          kSensorLogErrors.notConnected,
+          kSensorProgramErrors.notConnected,
+          kSensorUniqueValueErrors.notConnected,
+          not_connected::kDirtData,
+          kSensorFactoryReadErrors.notConnected,
+          kSensorDayWriteErrors.notConnected,
+          kSensorSupportDataErrors.notConnected,
+          not_connected::kGetNetworkSetting,
+          not_connected::kGetStatus}},
+        {ZR5_ERROR_NOT_CONNECTED, OfEachCall(&GateErrors::notConnected)},
+        {ZR5_ERROR_WHILE_CONNECTED, {kErrPanelsWhileConnected, kErrHandlerWhileConnected}},
+        {ZR5_ERROR_WRONG_STATUS, OfEachCall(&GateErrors::wrongStatus)},
+        {ZR5_ERROR_WRONG_STATUS, {refused::kPanelNotNow}},
+        {ZR5_ERROR_DEVICE_STORAGE, {refused::kNetworkSettingNotStored, refused::kMeasurementSheetsNotStored}},
+        {ZR5_ERROR_JOB_LIST_FULL, {refused::kJobListFull}},
+        {ZR5_ERROR_JOB_REFUSED, {refused::kJob}},
+        {ZR5_ERROR_NETWORK_SETTING_FAILED, {refused::kNetworkSettingFailed}},
+        {ZR5_ERROR_NOT_MATCHED, {kErrNoMatchedChart}},
+        {ZR5_ERROR_INDEX_OPTION, {kErrBrightnessIlluminant, kErrWhitenessIlluminant}},
+        {ZR5_ERROR_NO_READING,
+         {kErrNoWhiteness, kErrNoBrightness, kErrNoSuchReading, kErrPatchHasNoReading, kErrNoSuchMeasuredPatch,
+          kErrPatchNotMeasured}},
+        {ZR5_ERROR_NEEDS_USB, {kErrSettingNeedsUsb}},
+        {ZR5_ERROR_DISABLED_PATCH, {kErrDisabledPatch}},
+        {ZR5_ERROR_MATCH_PAPER_SIZE, {kErrMatchPaperSize}},
+        {ZR5_ERROR_MATCH_AMBIGUOUS, {kErrMatchAmbiguous}},
+        {ZR5_ERROR_MATCH_PATCH_COUNT, {kErrMatchPatchCount}},
+        {ZR5_ERROR_MATCH_AREA_SPLIT, {kErrMatchAreaSplit}},
+        {ZR5_ERROR_MATCH_AREA_MISSING, {kErrMatchAreaMissing}},
+        {ZR5_ERROR_MATCH_AREA_COUNT, {kErrMatchAreaCount}},
+        {ZR5_NOTICE_HEAD_OVER_11_MONTHS, {kNoticeHeadOver11Months}},
+        {ZR5_NOTICE_DISABLED_PATCH, {kNoticeDisabledPatch}},
+    };
+    return groups;
+}
 
 std::atomic<ErrorCode> gLastError = kOk;
 
 ZR5_Result GroupOf(ErrorCode code) {
     const auto holdsCode = [code](const Codes& codes) { return codes.first <= code && code <= codes.last; };
-    for (const ErrorGroup& row : kErrorGroups) {
+    for (const ErrorGroup& row : ErrorGroups()) {
         if (std::ranges::any_of(row.members, holdsCode)) return row.group;
     }
     return ZR5_ERROR_OTHER;

@@ -129,3 +129,21 @@ struct CBaseCommand_0x0016 : CBaseCommand {
 struct CBaseCommand_0x0017 : CBaseCommand {
     CBaseCommand_0x0017();
 };
+
+/// The refusals of these commands that a host sees in groups of their own: the unit's results, as CommandError numbers
+/// them.
+namespace refused {
+
+constexpr ErrorCode kNetworkSettingValuesFirst = CommandError(0x0002, 102);
+constexpr ErrorCode kNetworkSettingValuesLast = CommandError(0x0002, 106);
+constexpr ErrorCode kNetworkSettingNotNow = CommandError(0x0002, 201);
+constexpr ErrorCode kNetworkSettingNotStored = CommandError(0x0002, 301);
+constexpr ErrorCode kNetworkSettingFailed = CommandError(0x0002, 302);
+constexpr ErrorCode kJobValuesFirst = CommandError(0x0004, 101);
+constexpr ErrorCode kJobValuesLast = CommandError(0x0004, 102);
+constexpr ErrorCode kJobListFull = CommandError(0x0004, 201);
+constexpr ErrorCode kJob = CommandError(0x0004, 202);
+constexpr ErrorCode kPanelNotNow = CommandError(0x0005, 301);
+constexpr ErrorCode kMeasurementSheetsNotStored = CommandError(0x0017, 302);
+
+}  // namespace refused

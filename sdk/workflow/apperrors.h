@@ -31,6 +31,13 @@ constexpr GateErrors kClippingChart = {8008, 8007};
 constexpr GateErrors kGetChartImage = {8081, 8052};
 constexpr GateErrors kGetMeasurePoint = {8082, 8062};
 
+/// Every call's pair, for the groups that a host sees.
+constexpr GateErrors kAll[] = {
+    kDisconnect,      kSetNetworkSetting,   kRegisterJob,           kDeleteJob,           kGetJobList,
+    kStartCapture,    kStartPreMeasurement, kStartPatchRecognition, kStartMeasurement,    kStartMeasurement2,
+    kStopMeasurement, kExitMeasurement,     kGetCaptureResult,      kGetPatchRecogResult, kGetPatchRecognitionResult2,
+    kMatchingChart,   kClippingChart,       kGetChartImage,         kGetMeasurePoint};
+
 }  // namespace gate
 
 namespace not_connected {

@@ -10,12 +10,6 @@
 
 namespace {
 
-constexpr ErrorCode kErrUnknownQRLevel = 1;
-constexpr ErrorCode kErrQRTextTooLong = 2;
-constexpr ErrorCode kErrQREncode = 13002;
-constexpr ErrorCode kErrQRFileUnreadable = 13003;
-constexpr ErrorCode kErrQRNoText = 13004;
-
 constexpr int32_t kDecodedTextCapacity = 2048;
 constexpr uint32_t kQuietZone = 4;  // modules on each side
 constexpr uint32_t kLevelCount = 4;

@@ -14,6 +14,13 @@
 constexpr ErrorCode kErrBarcodeShortForm = 2090;  ///< The short form lacks its comment.
 constexpr ErrorCode kErrBarcodeFields = 2115;     ///< The number of fields or of areas is wrong.
 
+// The image of the code.
+constexpr ErrorCode kErrUnknownQRLevel = 1;
+constexpr ErrorCode kErrQRTextTooLong = 2;
+constexpr ErrorCode kErrQREncode = 13002;
+constexpr ErrorCode kErrQRFileUnreadable = 13003;
+constexpr ErrorCode kErrQRNoText = 13004;
+
 /// Takes any text. Empty fields are skipped, so those behind them move up. The short form sets only its own fields; a
 /// failure sets at most areaCount, and never to more than AREA_MAX.
 ErrorCode ParseBarcodeText(std::string_view text, ZR5_BarcodeData& data);
