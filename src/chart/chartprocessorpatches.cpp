@@ -152,10 +152,13 @@ AlgoResult ChartProcessorBase::CreatePatchList(const cv::Size& patchSize, int8_t
     return scope.Return(result);
 }
 
-/// Removes the outer rows and columns that were only guessed and turn out to be paper, and shrinks the chart with them.
+/// Removes the outer rows and columns that were only guessed and turn out to be paper, and the paper at the far end of
+/// the last ones, and shrinks the chart with them.
 AlgoResult ChartProcessorBase::TrimPatchList(VQ::PatchList& list) {
     MarkBlankOuterLines(list, railLineEqList_, Axis::Y, wholeImage_);
     MarkBlankOuterLines(list, measLineEqList_, Axis::X, wholeImage_);
+    MarkPaperAtFarEnd(list, Axis::Y, wholeImage_);
+    MarkPaperAtFarEnd(list, Axis::X, wholeImage_);
     const auto isMarked = [](const PatchInfo& patch) { return (patch.flags & kPatchDeleting) != 0; };
     if (std::erase_if(list.patches, isMarked) == 0) return AlgoResult::SUCCESS;
 

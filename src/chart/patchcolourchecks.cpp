@@ -65,6 +65,30 @@ public:
         }
     }
 
+    /// Marks the cells at the far end of the last line that is left, as long as they look like what lies beyond that
+    /// line, short of the whole line: the empty end of a short last row or column.
+    void MarkPaperAtFarEnd() {
+        int line = LineCount() - 1;
+        while (line >= 0 && IsDeleted(line)) --line;
+        if (line < 0) return;
+        const int neighbour = line + 1;
+        const std::optional<Span> reference = FindSpan(neighbour);
+        if (!reference || LeavesScan(*reference)) return;
+
+        // An empty place shows the paper's own level, where a light tint lies ten levels or more off it.
+        constexpr int kPaperLevelMax = 4;  // grey levels
+        const auto isPaper = [&](int position) {
+            return IsDeleting(PatchAt(line, position)) ||
+                   CellLooksLike(line, position, neighbour, *reference, kPaperLevelMax);
+        };
+        int end = LineLength();
+        while (end > 0 && isPaper(end - 1)) --end;
+        if (end == 0 || end == LineLength()) return;  // A whole line goes only when it was extrapolated.
+        for (int position = end; position < LineLength(); ++position) PatchAt(line, position).flags |= kPatchDeleting;
+        list_.confidenceFlags |= ZR5_CONFIDENCE_W_WHITE_BORDER_DELETED;
+        Log_printf_("%s %d from %d on marked as DELETED.\n", isRows_ ? "Row" : "Col", line, end);
+    }
+
 private:
     /// From the first to the last pixel across the lines.
     struct Span {
@@ -121,15 +145,30 @@ private:
     bool LooksLike(int line, int neighbour, const Span& reference) const {
         constexpr int kSameColourMax = 25;  // grey levels
         for (int position = 0; position < LineLength(); ++position) {
-            const Bounds box = PatchAt(line, position).quad.BoundingBox();
-            const Bounds beside = isRows_ ? Bounds{box.left, reference.low, box.right, reference.high}
-                                          : Bounds{reference.low, box.top, reference.high, box.bottom};
-            if (isRows_) {
-                Log_printf_("\nPatchColorDiff(row1:%d row2:%d col:%d)\n", line, neighbour, position);
-            } else {
-                Log_printf_("\nPatchColorDiff(row:%d col:%d col2:%d)\n", position, line, neighbour);
-            }
-            if (std::abs(PatchColorDiff(sheet_.image, box, beside)) > kSameColourMax) return false;
+            if (!CellLooksLike(line, position, neighbour, reference, kSameColourMax)) return false;
+        }
+        return true;
+    }
+
+    /// Whether the patch at `position` of `line` has the colour of what lies beside it across `reference`, within
+    /// `maxDifference` grey levels.
+    bool CellLooksLike(int line, int position, int neighbour, const Span& reference, int maxDifference) const {
+        const Bounds box = PatchAt(line, position).quad.BoundingBox();
+        const Bounds beside = isRows_ ? Bounds{box.left, reference.low, box.right, reference.high}
+                                      : Bounds{reference.low, box.top, reference.high, box.bottom};
+        if (isRows_) {
+            Log_printf_("\nPatchColorDiff(row1:%d row2:%d col:%d)\n", line, neighbour, position);
+        } else {
+            Log_printf_("\nPatchColorDiff(row:%d col:%d col2:%d)\n", position, line, neighbour);
+        }
+        return std::abs(PatchColorDiff(sheet_.image, box, beside)) <= maxDifference;
+    }
+
+    static bool IsDeleting(const PatchInfo& patch) { return (patch.flags & kPatchDeleting) != 0; }
+
+    bool IsDeleted(int line) const {
+        for (int position = 0; position < LineLength(); ++position) {
+            if (!IsDeleting(PatchAt(line, position))) return false;
         }
         return true;
     }
@@ -205,6 +244,10 @@ void MarkBlankOuterLines(VQ::PatchList& list, const LineEquations& lines, Axis a
     LineComparison comparison(list, axis, sheet);
     comparison.MarkFrom(0, +1, lines);
     comparison.MarkFrom(static_cast<int>(lines.size()) - 1, -1, lines);
+}
+
+void MarkPaperAtFarEnd(VQ::PatchList& list, Axis axis, const VQImageBase& sheet) {
+    LineComparison(list, axis, sheet).MarkPaperAtFarEnd();
 }
 
 void EvaluateOutmostPatchConfidence(VQ::PatchList& list, const cv::Mat& sheet) {

@@ -93,7 +93,12 @@ std::vector<SheetCase> StripsAndIsolatedPatches() {
         // Without crop marks: within 30 mm they count as hooks, and draw the chart out to the paper's edge.
         {"Isolated15mm",
          {.size = sim::kA5,
-          .areas = {{.rows = 7, .cols = 6, .patchSize = {15, 15}, .gap = {2.5, 2.5}, .hasLabels = true}},
+          .areas = {{.rows = 7,
+                     .cols = 6,
+                     .patchSize = {15, 15},
+                     .gap = {2.5, 2.5},
+                     .palette = Palette::Strong,  // a paper-white last patch would look like a short last row
+                     .hasLabels = true}},
           .caption = "Target 1 of 1"},
          {.skew = -3}},
         {"Isolated25mm", OnA5({{.rows = 4, .cols = 4, .patchSize = {25, 25}, .gap = {4, 4}}}), {.skew = 2}},

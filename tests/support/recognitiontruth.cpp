@@ -8,23 +8,47 @@
 
 namespace {
 
-/// A place in the grid of a drawn area.
+/// A place in a drawn grid of patches.
 struct Cell {
-    int area;
+    int grid;  ///< The first of the areas that make it up.
     int row;
     int col;
 
     auto operator<=>(const Cell&) const = default;
 };
 
-/// `point` is in millimetres on the sheet.
-std::optional<Cell> CellAt(const sim::SheetDesign& design, const cv::Point2d& point) {
+/// A drawn patch, and where it lies in its grid.
+struct DrawnPatch {
+    Cell cell;
+    cv::Rect2d bounds;  ///< In millimetres on the sheet.
+};
+
+/// Whether `next` goes on along the rows of `area` on its pitch, as the short last column of a grid does. The image
+/// cannot tell the two from one area.
+bool ContinuesRows(const sim::AreaDesign& area, const sim::AreaDesign& next) {
+    constexpr double kSame = 1e-6;  // millimetres
+    const cv::Point2d along = area.origin + cv::Point2d(area.cols * area.Pitch().width, 0);
+    return area.missingInLastRow == 0 && next.rows <= area.rows && next.patchSize == area.patchSize &&
+           next.gap == area.gap && cv::norm(next.origin - along) < kSame;
+}
+
+/// `point` is in millimetres on the sheet. The empty places of a short last row or column hold no patch.
+std::optional<DrawnPatch> PatchAt(const sim::SheetDesign& design, const cv::Point2d& point) {
+    Cell first = {0, 0, 0};  // of the area in its grid
     for (int index = 0; index < std::ssize(design.areas); ++index) {
         const sim::AreaDesign& area = design.areas[index];
+        if (index > 0 && ContinuesRows(design.areas[index - 1], area)) {
+            first.col += design.areas[index - 1].cols;
+        } else {
+            first = {index, 0, 0};
+        }
         if (!area.Outline().contains(point)) continue;
         const int row = cvFloor((point.y - area.origin.y) / area.Pitch().height);
         const int col = cvFloor((point.x - area.origin.x) / area.Pitch().width);
-        if (area.PatchRect(row, col).contains(point)) return Cell{index, row, col};
+        const bool isPrinted = row * area.cols + col < area.PatchCount();
+        if (isPrinted && area.PatchRect(row, col).contains(point)) {
+            return DrawnPatch{{first.grid, row, first.col + col}, area.PatchRect(row, col)};
+        }
     }
     return std::nullopt;
 }
@@ -41,23 +65,20 @@ TruthComparison CompareWithTruth(std::span<const VQ::PatchList> lists, const sim
     const sim::SheetDesign& design = scanner.Sheet().Design();
     TruthComparison result;
     std::set<Cell> taken;
-    std::map<int, const VQ::PatchList*> listOfArea;
+    std::map<int, const VQ::PatchList*> listOfGrid;
     double errorSum = 0;
     for (const VQ::PatchList& list : lists) {
         for (const PatchInfo& patch : list.patches) {
-            const std::optional<Cell> cell = CellAt(design, scanner.ToSheet(patch.centre));
-            if (!cell || !taken.insert(*cell).second) {
+            const std::optional<DrawnPatch> drawn = PatchAt(design, scanner.ToSheet(patch.centre));
+            if (!drawn || !taken.insert(drawn->cell).second) {
                 ++result.invented;
                 continue;
             }
-            const sim::AreaDesign& area = design.areas[cell->area];
-            if (cell->row * area.cols + cell->col >= area.PatchCount()) continue;
-
             ++result.found;
-            const bool isInListOfArea = listOfArea.try_emplace(cell->area, &list).first->second == &list;
-            if (!isInListOfArea || patch.row != cell->row || patch.col != cell->col) ++result.misnumbered;
-            const cv::Rect2d drawn = area.PatchRect(cell->row, cell->col);
-            const double error = cv::norm(patch.centre - scanner.ToCis((drawn.tl() + drawn.br()) / 2));
+            const Cell& cell = drawn->cell;
+            const bool isInListOfGrid = listOfGrid.try_emplace(cell.grid, &list).first->second == &list;
+            if (!isInListOfGrid || patch.row != cell.row || patch.col != cell.col) ++result.misnumbered;
+            const double error = cv::norm(patch.centre - scanner.ToCis((drawn->bounds.tl() + drawn->bounds.br()) / 2));
             result.worstError = std::max(result.worstError, error);
             errorSum += error;
         }

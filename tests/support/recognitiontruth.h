@@ -11,12 +11,12 @@
 /// The farthest that a patch's centre may lie from the truth: 0.25 mm.
 constexpr double kCentreTolerance = 3;  // pixels
 
-/// The empty places of a short last row look like paper-white patches, so they may be reported or not.
+/// Areas that go on along each other's rows on one pitch count as one grid: the image cannot tell them apart.
 struct TruthComparison {
     int found = 0;          ///< Drawn patches in which a recognised centre lies.
     int missed = 0;         ///< Drawn patches in which none does.
     int invented = 0;       ///< Recognised centres outside all drawn patches, or second ones in a patch.
-    int misnumbered = 0;    ///< Found with a wrong row or column, or in another list than the rest of their area.
+    int misnumbered = 0;    ///< Found with a wrong row or column, or in another list than the rest of their grid.
     double worstError = 0;  ///< Of the centres of the found patches, in pixels.
     double meanError = 0;
 

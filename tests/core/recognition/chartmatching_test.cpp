@@ -98,7 +98,7 @@ TEST(ChartMatching, LeavesRoomForTheAreasBehindAShortLastRow) {
     RecognisedSheet sheet(design);
     ZR5_ChartCoordinate chart = DefinitionOf(design);
     MeasurePoints points(chart.allPatchCount);
-    EXPECT_EQ(sheet.core.MatchingChart(chart, points, chart), 14083);
+    EXPECT_EQ(sheet.core.MatchingChart(chart, points, chart), kOk);
     EXPECT_TRUE(AreCentresOf(points, areas));
 }
 

@@ -1,0 +1,63 @@
+// Layouts of real targets that the recognition once read wrong, and yet reported as a success.
+
+#include <gtest/gtest.h>
+
+#include "patchposextractor.h"
+#include "simulator/sheet/palette.h"
+#include "support/recognitiontruth.h"
+#include "support/scratchdirectory.h"
+
+namespace {
+
+struct Layout {
+    const char* name;
+    sim::SheetDesign design;
+    sim::Placement placement;
+};
+
+/// Its last column holds `filled` patches from the top; the simulator draws that column as an area of its own.
+std::vector<sim::AreaDesign> WithShortLastColumn(sim::AreaDesign area, int filled) {
+    sim::AreaDesign lastColumn = area;
+    area.cols -= 1;
+    lastColumn.origin.x += area.cols * area.Pitch().width;
+    lastColumn.cols = 1;
+    lastColumn.rows = filled;
+    return {area, lastColumn};
+}
+
+std::vector<Layout> Layouts() {
+    const sim::AreaDesign strong = {
+        .origin = {20, 30}, .rows = 9, .cols = 7, .patchSize = {9, 9}, .palette = sim::Palette::Strong};
+    sim::AreaDesign gapped = strong;
+    gapped.gap = {1.2, 1.2};
+    // Some 13 grey levels darker than the paper: a patch, though a whole outer row of them would be taken for paper.
+    sim::AreaDesign endsInATint = strong;
+    cv::RNG random(1);
+    endsInATint.inks = sim::ChooseInks(sim::Palette::Strong, strong.PatchCount(), random);
+    endsInATint.inks.back() = {240, 240, 240};
+    return {
+        {"ShortLastColumn", {.size = sim::kA5, .areas = WithShortLastColumn(strong, 3)}, {.skew = 0.8}},
+        {"GappedShortLastColumn", {.size = sim::kA5, .areas = WithShortLastColumn(gapped, 7)}, {.skew = -1}},
+        {"LastPatchALightTint", {.size = sim::kA5, .areas = {endsInATint}}, {.skew = 0.5}},
+    };
+}
+
+class AwkwardLayout : public testing::TestWithParam<Layout> {
+protected:
+    ScratchDirectory directory_;
+    std::unique_ptr<PatchPosExtractor> extractor_ = CreatePatchPosExtractor(0);
+};
+
+void PrintTo(const Layout& layout, std::ostream* stream) { *stream << layout.name; }
+
+}  // namespace
+
+TEST_P(AwkwardLayout, IsReadPatchForPatch) {
+    const sim::Scanner scanner(GetParam().design, GetParam().placement);
+    ASSERT_EQ(extractor_->SetCisWholeImage(scanner.Scan()), AlgoResult::SUCCESS);
+    ASSERT_EQ(extractor_->DetectPatchForWholeImage(), AlgoResult::SUCCESS);
+    EXPECT_TRUE(MatchesTruth(extractor_->WholePatchLists(), scanner));
+}
+
+INSTANTIATE_TEST_SUITE_P(, AwkwardLayout, testing::ValuesIn(Layouts()),
+                         [](const testing::TestParamInfo<Layout>& info) { return info.param.name; });
