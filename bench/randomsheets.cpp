@@ -70,6 +70,27 @@ public:
         return {area};
     }
 
+    /// Its last column holds from one patch to all but one, from the top; it is drawn as an area of its own.
+    Areas ShortLastColumn(const cv::Rect2d& room) {
+        const cv::Size2d size = PatchSize(room, 6, 30);
+        sim::AreaDesign area = Matrix(room, size, Chance(0.5) ? cv::Size2d(Gap(size), Gap(size)) : cv::Size2d());
+        area.missingInLastRow = 0;
+        sim::AreaDesign lastColumn = area;
+        area.cols -= 1;
+        lastColumn.origin.x += area.cols * area.Pitch().width;
+        lastColumn.cols = 1;
+        lastColumn.rows = random_.uniform(1, area.rows);
+        lastColumn.hasLabels = false;
+        return {area, lastColumn};
+    }
+
+    /// The bars are drawn by `BlackBarsBetweenRows`.
+    Areas BlackRowSpacers(const cv::Rect2d& room) {
+        const cv::Size2d size = PatchSize(room, 6, 30);
+        const double bar = Between(0.8, 1.2);
+        return {Matrix(room, size, {Chance(0.5) ? Gap(size) : 0, bar})};
+    }
+
     template <typename Value>
     Value Pick(std::initializer_list<Value> values) {
         return values.begin()[random_.uniform(0, static_cast<int>(values.size()))];
@@ -102,18 +123,42 @@ private:
     cv::RNG random_;
 };
 
+/// Black, over the whole width of each area and filling the gaps between its rows.
+std::vector<sim::Shape> BlackBarsBetweenRows(const Areas& areas) {
+    std::vector<sim::Shape> bars;
+    for (const sim::AreaDesign& area : areas) {
+        const cv::Rect2d outline = area.Outline();
+        for (int row = 1; row < area.rows; ++row) {
+            const double top = area.PatchRect(row - 1, 0).br().y;
+            bars.push_back({{outline.x, top, outline.width, area.gap.height}});
+        }
+    }
+    return bars;
+}
+
 struct Kind {
     const char* name;
     Areas (Designer::*design)(const cv::Rect2d&);
+    std::vector<sim::Shape> (*shapes)(const Areas&) = nullptr;
 };
 
-constexpr std::array<Kind, 7> kKinds = {{{"butted", &Designer::Butted},
-                                         {"gapped", &Designer::Gapped},
-                                         {"spacers", &Designer::WithSpacers},
-                                         {"two areas", &Designer::TwoAreas},
-                                         {"strip", &Designer::Strip},
-                                         {"isolated", &Designer::Isolated},
-                                         {"iSis", &Designer::Isis}}};
+constexpr std::array<Kind, 7> kFirstKinds = {{{"butted", &Designer::Butted},
+                                              {"gapped", &Designer::Gapped},
+                                              {"spacers", &Designer::WithSpacers},
+                                              {"two areas", &Designer::TwoAreas},
+                                              {"strip", &Designer::Strip},
+                                              {"isolated", &Designer::Isolated},
+                                              {"iSis", &Designer::Isis}}};
+
+/// They take turns after the first kinds' seeds, so that those still draw the sheets that they always drew.
+constexpr std::array<Kind, 2> kLaterKinds = {
+    {{"short col", &Designer::ShortLastColumn}, {"black bars", &Designer::BlackRowSpacers, &BlackBarsBetweenRows}}};
+
+const Kind& KindOf(uint32_t seed) {
+    const uint32_t later = seed - 1 - kSeedsOfFirstKinds;
+    return seed <= kSeedsOfFirstKinds ? kFirstKinds[seed % kFirstKinds.size()]
+                                      : kLaterKinds[later % kLaterKinds.size()];
+}
 
 /// The part of the paper that leaves room for a caption and labels, and that the head can reach.
 cv::Rect2d PrintableArea(const cv::Size2d& paper) {
@@ -130,21 +175,23 @@ double LargestSkew(const cv::Size2d& paper) {
 
 RandomSheet MakeRandomSheet(uint32_t seed) {
     Designer designer(seed);
-    const Kind& kind = kKinds[seed % kKinds.size()];
+    const Kind& kind = KindOf(seed);
     const cv::Size2d paper = designer.Pick({sim::kA5, sim::kA5, sim::kA4, sim::kA4, sim::kA4, sim::kA3});
-    return {kind.name,
-            {.size = paper,
-             .paperLevel = Truncate(designer.Between(200, 221)),
-             .areas = (designer.*kind.design)(PrintableArea(paper)),
-             .caption = designer.Chance(0.7) ? "Profile target, page 1 of 2" : "",
-             .hasCropMarks = designer.Chance(0.5),
-             .seed = seed},
-            {.position = designer.Between(0.1, 0.9),
-             .skew = designer.Between(-1, 1) * LargestSkew(paper),
-             .stretch = designer.Between(0.995, 1.005)},
-            {.blur = designer.Between(0.5, 1.1),
-             .noise = designer.Between(1, 2.5),
-             .dustStreaks = designer.Pick({0, 0, 1, 3}),
-             .deadLines = designer.Pick({0, 0, 0, 2}),
-             .seed = seed}};
+    RandomSheet sheet = {kind.name,
+                         {.size = paper,
+                          .paperLevel = Truncate(designer.Between(200, 221)),
+                          .areas = (designer.*kind.design)(PrintableArea(paper)),
+                          .caption = designer.Chance(0.7) ? "Profile target, page 1 of 2" : "",
+                          .hasCropMarks = designer.Chance(0.5),
+                          .seed = seed},
+                         {.position = designer.Between(0.1, 0.9),
+                          .skew = designer.Between(-1, 1) * LargestSkew(paper),
+                          .stretch = designer.Between(0.995, 1.005)},
+                         {.blur = designer.Between(0.5, 1.1),
+                          .noise = designer.Between(1, 2.5),
+                          .dustStreaks = designer.Pick({0, 0, 1, 3}),
+                          .deadLines = designer.Pick({0, 0, 0, 2}),
+                          .seed = seed}};
+    if (kind.shapes != nullptr) sheet.design.shapes = kind.shapes(sheet.design.areas);
+    return sheet;
 }

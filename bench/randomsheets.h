@@ -12,5 +12,8 @@ struct RandomSheet {
     sim::SensorFlaws flaws;
 };
 
+/// The seeds from 1 take turns through the kinds of chart. Up to this one they draw only the first seven.
+constexpr uint32_t kSeedsOfFirstKinds = 210;
+
 /// Consecutive seeds take turns through the kinds.
 RandomSheet MakeRandomSheet(uint32_t seed);
