@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr uint32_t kSheets = 210;
+/// Thirty of each kind.
+constexpr uint32_t kSheets = kSeedsOfFirstKinds + 60;
 
 struct Tally {
     int right = 0;
