@@ -198,6 +198,8 @@ void BaseUnit::Strike(Fault fault) {
         case Fault::NoAuthority: hasAuthority_ = false; return;
         case Fault::CutLink: link_ = LinkState::Cut; return;
         case Fault::Silence: link_ = LinkState::Silent; return;
+        case Fault::LoseReading: return mechanism_.MiscountNextReading(0);
+        case Fault::RepeatReading: return mechanism_.MiscountNextReading(2);
     }
 }
 

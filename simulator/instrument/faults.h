@@ -23,6 +23,10 @@ enum class Fault {
     OverLongSheet,  ///< The present or next sheet runs on beyond line 19,000.
     CutLink,        ///< The unit hangs up. It takes a new TCP connection; a pseudo-terminal is gone for good.
     Silence,        ///< The link stays open but nothing more is sent over it, as when a network cable is pulled.
+
+    // The unit miscounts, and says nothing of it.
+    LoseReading,    ///< The next reading is taken but never sent.
+    RepeatReading,  ///< The next reading is sent twice.
 };
 
 /// When a planned fault strikes.

@@ -36,7 +36,8 @@ killed. SIGUSR1 has the operator clear whatever fault has struck.
   --fault FAULT@PHASE[:SECONDS]
                         let a fault strike once; with SECONDS, the operator clears it so
                         long after, and takes out the sheet
-                          FAULT: jam, cover, fatal, stop, sensor, authority, long, cut, silence
+                          FAULT: jam, cover, fatal, stop, sensor, authority, long, cut, silence,
+                                 lose (a reading is never sent), repeat (a reading is sent twice)
                           PHASE: feed, capture, recognition, band, measurement
   --fast                leave out the time that the mechanics take
   --help                show this text
@@ -50,7 +51,9 @@ const std::map<std::string, sim::Fault> kFaults = {{"jam", sim::Fault::Jam},
                                                    {"authority", sim::Fault::NoAuthority},
                                                    {"long", sim::Fault::OverLongSheet},
                                                    {"cut", sim::Fault::CutLink},
-                                                   {"silence", sim::Fault::Silence}};
+                                                   {"silence", sim::Fault::Silence},
+                                                   {"lose", sim::Fault::LoseReading},
+                                                   {"repeat", sim::Fault::RepeatReading}};
 
 const std::map<std::string, sim::Phase> kPhases = {{"feed", sim::Phase::Feed},
                                                    {"capture", sim::Phase::Capture},

@@ -84,6 +84,7 @@ void Mechanism::Reset() {
     sheet_.reset();
     capture_ = {};
     headPosition_.reset();
+    nextReadingCopies_ = 1;
     stop_ = Stop::None;
     motion_ = Motion::Ready;
 }
@@ -241,7 +242,7 @@ MechanismOutput Mechanism::StepMeasurement() {
         pendingPoints_.pop_front();
         AdvanceTo(headPosition_->y);
         measuredPoints_.push_back(*headPosition_);
-        output.readings.push_back(ReadUnderHead());
+        output.readings.insert(output.readings.end(), std::exchange(nextReadingCopies_, 1), ReadUnderHead());
         due_ += timing_.reading;
     }
     if (stop_ != Stop::None || pendingPoints_.empty()) ComeToRest();

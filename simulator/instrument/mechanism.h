@@ -124,6 +124,9 @@ public:
     void RequestStop(Stop cause);
     void LengthenSheet() { isOverLong_ = true; }
 
+    /// The next reading is sent this many times.
+    void MiscountNextReading(int copies) { nextReadingCopies_ = copies; }
+
     /// Ends every fault and motion, and takes the sheet out.
     void Reset();
 
@@ -173,6 +176,7 @@ private:
     std::optional<cv::Point2f> headPosition_;  // while the head is over the sheet
     std::deque<cv::Point2f> pendingPoints_;
     std::vector<cv::Point2f> measuredPoints_;
+    int nextReadingCopies_ = 1;
 
     std::vector<PlannedFault> planned_;
     std::vector<PlannedFault> dueFaults_;
