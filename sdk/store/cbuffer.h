@@ -117,8 +117,17 @@ public:
 
     std::optional<FoundPatch> FindPatch(PatchKey key) const;
 
-    /// Files a reading under the next requested sample position; without any, under the next free index.
+    /// Files a reading under the next requested sample position; without any, under the next free index. While line
+    /// measurements are checked, it is held until its line measurement ends.
     ErrorCode AddDataBuffer(const MeasuredData& reading);
+
+    /// From now on until the measured data are cleared, the readings of each line measurement are held until it ends,
+    /// and a reading that comes while none is under way is dropped. This opens one of `pointCount` points.
+    void BeginLineReadings(uint32_t pointCount);
+
+    /// Files the held readings when one came for each point, or when the line was broken off and no more came than
+    /// points were sent. Otherwise none is filed, nor any reading of a later line: kErrReadingsOutOfStep.
+    ErrorCode EndLineReadings(bool isBrokenOff);
 
     /// The patch that was completed as number `index`, from 0.
     ErrorCode ReadDataBufferIndex(MeasuredSlot& slot, uint32_t index) const;
@@ -142,6 +151,8 @@ private:
     void CopyLines(LineRange lines, uint8_t* destination) const;
     ImageRead CheckSection(uint32_t start, uint32_t end, size_t bufferSize) const;
     ErrorCode AddPlannedReading(const MeasuredData& reading);
+    ErrorCode HoldReading(const MeasuredData& reading);
+    void ForgetLineReadings();
     ErrorCode AddUnplannedReading(const MeasuredData& reading);
     void AddSample(const MeasuredData& reading, uint16_t patchIndex, uint8_t sampleCount);
     ErrorCode ReadPlannedSlot(MeasuredSlot& slot, uint32_t index) const;
@@ -178,4 +189,10 @@ private:
     ZeroedArray<MeasuredSlot, PATCH_MAX> m_slots;
     uint32_t m_ReceivedDataCount = 0;
     uint32_t m_measuringCount = 0;  ///< Patches with some of their samples, but not all.
+
+    // Readings are filed by counting, so one lost or repeated would move every later one onto another patch.
+    bool m_isCheckingLines = false;
+    uint32_t m_linePointCount = 0;  ///< Of the line measurement under way, 0 between them.
+    std::vector<MeasuredData> m_lineReadings;
+    bool m_isOutOfStep = false;  ///< The readings no longer line up with the sample positions: none is filed.
 };

@@ -40,6 +40,7 @@ void CBuffer::ClearPatchPositionData() {
     std::memset(m_record.get(), 0, sizeof *m_record);
     m_patchSequence.clear();
     m_MeasuredPatchIndices.clear();
+    ForgetLineReadings();
 }
 
 std::optional<FoundPatch> CBuffer::FindPatch(PatchKey key) const {
@@ -54,7 +55,11 @@ ErrorCode CBuffer::AddDataBuffer(const MeasuredData& reading) {
     const std::scoped_lock lock(m_patchMutex);
     SDKLOG_printf("%s start [m_patchSequence.size:%u m_MeasuredPatchIndices.size:%u m_ReceivedDataCount:%u]\n", kName,
                   CountOf(m_patchSequence), CountOf(m_MeasuredPatchIndices), m_ReceivedDataCount);
-    const ErrorCode result = m_patchSequence.empty() ? AddUnplannedReading(reading) : AddPlannedReading(reading);
+    ErrorCode result = kOk;
+    if (m_patchSequence.empty())
+        result = AddUnplannedReading(reading);
+    else
+        result = m_isCheckingLines ? HoldReading(reading) : AddPlannedReading(reading);
     SDKLOG_printf("%s -> %d [m_patchSequence.size:%u m_MeasuredPatchIndices.size:%u m_ReceivedDataCount:%u]\n", kName,
                   result, CountOf(m_patchSequence), CountOf(m_MeasuredPatchIndices), m_ReceivedDataCount);
     return result;
@@ -64,6 +69,46 @@ ErrorCode CBuffer::AddUnplannedReading(const MeasuredData& reading) {
     if (m_ReceivedDataCount >= PATCH_MAX) return kErrTooManyReadings;
     m_slots[m_ReceivedDataCount++].data = reading;
     return kOk;
+}
+
+ErrorCode CBuffer::HoldReading(const MeasuredData& reading) {
+    if (!m_isOutOfStep && m_lineReadings.size() < m_linePointCount) {
+        m_lineReadings.push_back(reading);
+        return kOk;
+    }
+    m_isOutOfStep = true;
+    return kErrReadingNotRequested;
+}
+
+void CBuffer::BeginLineReadings(uint32_t pointCount) {
+    const std::scoped_lock lock(m_patchMutex);
+    m_isCheckingLines = true;
+    m_linePointCount = pointCount;
+    m_lineReadings.clear();
+    m_lineReadings.reserve(pointCount);
+}
+
+ErrorCode CBuffer::EndLineReadings(bool isBrokenOff) {
+    const std::scoped_lock lock(m_patchMutex);
+    const bool isWhole = m_lineReadings.size() == m_linePointCount;
+    const bool isInStep = !m_isOutOfStep && (isWhole || isBrokenOff);
+    if (isInStep) {
+        for (const MeasuredData& reading : m_lineReadings) AddPlannedReading(reading);
+    } else {
+        SDKLOG_printf("Error: %u readings for %u points; none is filed.\n", CountOf(m_lineReadings), m_linePointCount);
+    }
+    // After a line broken off, the next reading would be filed under a point of this one.
+    m_isOutOfStep |= !isWhole;
+    m_linePointCount = 0;
+    m_lineReadings.clear();
+    return isInStep ? kOk : kErrReadingsOutOfStep;
+}
+
+void CBuffer::ForgetLineReadings() {
+    m_isCheckingLines = false;
+    m_linePointCount = 0;
+    m_lineReadings.clear();
+    m_isOutOfStep = false;
 }
 
 ErrorCode CBuffer::AddPlannedReading(const MeasuredData& reading) {
@@ -141,4 +186,5 @@ void CBuffer::ClearMeasuredData() {
     m_MeasuredPatchIndices.clear();
     m_ReceivedDataCount = 0;
     m_measuringCount = 0;
+    ForgetLineReadings();
 }

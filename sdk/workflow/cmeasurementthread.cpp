@@ -34,6 +34,13 @@ bool EndsLeftwardRail(const JIG_PatchPosition& request) {
     return (request.localFlags & kBoth) == kBoth;
 }
 
+/// A line that was broken off lacks readings, and those of a further line would be filed in their place. So it is
+/// not over until the verdict on the stop has come.
+bool IsMeasuring(const DeviceStatusWords& unit) {
+    const bool isVerdictDue = unit.stop == StopCause::StopKey || unit.HasSensorError();
+    return unit.mecha == Mecha::Measuring || isVerdictDue;
+}
+
 bool AreWithin(float distance, const JIG_LinePoint& one, const JIG_LinePoint& other) {
     return std::abs(one.x - other.x) < distance && std::abs(one.y - other.y) < distance;
 }
@@ -196,15 +203,17 @@ ErrorCode CMeasurementThread::MeasureChunk(std::span<JIG_LinePoint> chunk) {
     line.count = static_cast<uint32_t>(chunk.size());
     line.points = chunk.data();
 
-    const CBuffer& buffer = m_pCore->Buffer();
-    const size_t countWhenDone = buffer.MeasuredPatchCount() + chunk.size();
-    if (const ErrorCode error = m_pCore->StartLineMeasurement(line)) return error;
-    WaitWhile([&] {
-        const DeviceStatusWords unit = UnitStatus();
-        // A line that was broken off lacks readings, and those of a further line would be filed in their place.
-        const bool isVerdictDue = unit.stop == StopCause::StopKey || unit.HasSensorError();
-        const bool isMeasuring = unit.mecha == Mecha::Measuring && buffer.MeasuredPatchCount() < countWhenDone;
-        return (isMeasuring || isVerdictDue) && IsVerdictOk();
-    });
-    return kOk;
+    // Its readings may come before the reply.
+    CBuffer& buffer = m_pCore->Buffer();
+    buffer.BeginLineReadings(line.count);
+    const ErrorCode sent = m_pCore->StartLineMeasurement(line);
+    // The unit has sent all readings of a line when it leaves the measuring state.
+    if (sent == kOk) WaitWhile([this] { return IsMeasuring(UnitStatus()) && IsVerdictOk(); });
+    const ErrorCode filed = buffer.EndLineReadings(sent != kOk || IsBrokenOff(UnitStatus()));
+    if (filed != kOk) SDKLOG_printf("%s: Error: the readings of %u points are not those sent.\n", m_name, line.count);
+    return sent != kOk ? sent : filed;
+}
+
+bool CMeasurementThread::IsBrokenOff(const DeviceStatusWords& unit) const {
+    return unit.mecha != Mecha::SheetInPlace || unit.stop != StopCause::None || !IsVerdictOk();
 }

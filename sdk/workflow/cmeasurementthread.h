@@ -29,6 +29,7 @@ private:
     ErrorCode SendPending();
     ErrorCode LineMeasure(std::span<JIG_LinePoint> points);
     ErrorCode MeasureChunk(std::span<JIG_LinePoint> chunk);
+    bool IsBrokenOff(const DeviceStatusWords& unit) const;
 
     // Of the patch-position record.
     uint32_t m_offset = 0;

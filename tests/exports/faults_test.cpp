@@ -103,6 +103,25 @@ TEST(Fault, ABlankSheetAndARefusedLineEndInTheirSteps) {
     EXPECT_EQ(CurrentStatus().measuredCounts, 9);
 }
 
+// A unit that loses or repeats a reading says nothing of it. Counted along the points, each later reading would be
+// filed under another patch.
+TEST(Fault, AMiscountedReadingEndsTheSheetWithoutAReadingUnderAnotherPatch) {
+    constexpr int kReadingsBefore = 22;  // in the third row
+    for (const Fault fault : {Fault::LoseReading, Fault::RepeatReading}) {
+        Host host;
+        host.instrument.Plan({fault, Phase::Measurement, kReadingsBefore});
+        ASSERT_TRUE(host.Connect());
+        const sim::FedSheet sheet = Slipping(SmallChart());
+        ASSERT_EQ(host.RunUntilItEnds(sheet), SDK_WAIT_ERROR_MEASURE);
+        const uint32_t readings = CurrentStatus().measuredCounts;
+        EXPECT_GT(readings, 0U) << "those of the line measurements before";
+        EXPECT_LE(readings, kReadingsBefore);
+        EXPECT_TRUE(AreTrueByIndex(sheet.scanner.Sheet(), readings));
+        ASSERT_TRUE(host.Exit());
+        ExpectNextSheetToSucceed(host);
+    }
+}
+
 TEST(Fault, ASheetThatAnotherApplicationTakesOverLeavesNothingBehind) {
     Host host;
     host.instrument.Plan({Fault::NoAuthority, Phase::Measurement, kReadingsBeforeFault});

@@ -136,6 +136,66 @@ TEST(Readings, AreAveragedAndListedAsTheirPatchesComplete) {
     EXPECT_EQ(buffer.ReadDataBufferIndex(slot, 2), 6015U);
 }
 
+struct LineCase {
+    const char* name;
+    int readings;  ///< For a line measurement of 2 points.
+    bool isBrokenOff;
+    ErrorCode filed;
+    uint32_t measured;  ///< Patches then, of which 3 of the line before.
+};
+
+// A lost or repeated reading must not move the later ones onto other patches.
+TEST(Readings, OfALineMeasurementAreFiledOnlyWhenOneCameForEachPoint) {
+    const LineCase cases[] = {{"whole", 2, false, kOk, 5},         {"one lost", 1, false, 6019, 3},
+                              {"one repeated", 3, false, 6019, 3}, {"none", 0, false, 6019, 3},
+                              {"broken off", 1, true, kOk, 4},     {"broken off, one extra", 3, true, 6019, 3}};
+    for (const LineCase& line : cases) {
+        CBuffer buffer;
+        PlanTwoAreas(buffer);
+        for (uint16_t column = 0; column < 3; ++column) Request(buffer, {7, 0, column});
+        buffer.BeginLineReadings(3);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(buffer.AddDataBuffer(ReadingOf(static_cast<float>(i))), kOk);
+        EXPECT_EQ(buffer.MeasuredPatchCount(), 0U) << "before the line has ended";
+        ASSERT_EQ(buffer.EndLineReadings(false), kOk);
+
+        for (uint16_t column = 0; column < 3; ++column) Request(buffer, {7, 1, column});
+        buffer.BeginLineReadings(2);
+        for (int i = 0; i < line.readings; ++i) buffer.AddDataBuffer(ReadingOf(static_cast<float>(3 + i)));
+        EXPECT_EQ(buffer.EndLineReadings(line.isBrokenOff), line.filed) << line.name;
+        buffer.BeginLineReadings(1);
+        buffer.AddDataBuffer(ReadingOf(5));
+        EXPECT_EQ(buffer.EndLineReadings(false), line.readings == 2 ? kOk : 6019U) << line.name << ", the next line";
+
+        ASSERT_EQ(buffer.MeasuredPatchCount(), line.measured + (line.readings == 2 ? 1 : 0)) << line.name;
+        for (uint32_t index = 0; index < buffer.MeasuredPatchCount(); ++index) {
+            MeasuredSlot slot;
+            ASSERT_EQ(buffer.ReadDataBufferIndex(slot, index), kOk);
+            EXPECT_EQ(slot.data.values[0], static_cast<float>(3 * slot.key.row + slot.key.col)) << line.name;
+        }
+    }
+}
+
+TEST(Readings, ThatComeBetweenLineMeasurementsPutTheNextOneOutOfStep) {
+    CBuffer buffer;
+    PlanTwoAreas(buffer);
+    for (uint16_t column = 0; column < 3; ++column) Request(buffer, {7, 0, column});
+    buffer.BeginLineReadings(1);
+    buffer.AddDataBuffer(ReadingOf(0));
+    ASSERT_EQ(buffer.EndLineReadings(false), kOk);
+    EXPECT_EQ(buffer.AddDataBuffer(ReadingOf(0)), 6014U);
+    buffer.BeginLineReadings(1);
+    buffer.AddDataBuffer(ReadingOf(1));
+    EXPECT_EQ(buffer.EndLineReadings(false), 6019U);
+    EXPECT_EQ(buffer.MeasuredPatchCount(), 1U);
+
+    buffer.ClearMeasuredData();
+    buffer.ClearPatchPositionData();
+    PlanTwoAreas(buffer);
+    Request(buffer, {7, 0, 0});
+    buffer.AddDataBuffer(ReadingOf(0));
+    EXPECT_EQ(buffer.MeasuredPatchCount(), 1U) << "filed at once again";
+}
+
 TEST(Readings, WithoutAPlanFillTheSlotsInOrder) {
     CBuffer buffer;
     for (int i = 0; i < PATCH_MAX; ++i) ASSERT_EQ(buffer.AddDataBuffer(ReadingOf(static_cast<float>(i))), kOk);
