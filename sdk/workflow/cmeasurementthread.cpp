@@ -93,7 +93,6 @@ bool CMeasurementThread::PlanNextBand() {
     const LockedPatches patches = m_pCore->Buffer().LockPatches();
     const JIG_PatchPositionData& record = patches.record;
     m_offset = record.offset;
-    m_sequenceLength = record.wholeSequenceCount;
     SDKLOG_printf("PatchCount[all:%u wholeSequence:%u corrected:%u]\n", record.patchCount, record.wholeSequenceCount,
                   record.correctedCount);
     if (record.correctedCount >= record.wholeSequenceCount) return false;
@@ -137,7 +136,12 @@ ErrorCode CMeasurementThread::GetLocalImage() {
 ErrorCode CMeasurementThread::CorrectPatches() {
     const ErrorCode result =
         m_pCore->GetCorrectionPatchPosition(m_bandPixels.data(), ZR5_CIS_WIDTH, m_band.startY, m_band.endY);
-    const size_t requestCount = m_pCore->Buffer().LockPatches().patchSequence.size();
+    size_t requestCount = 0;
+    {
+        const LockedPatches patches = m_pCore->Buffer().LockPatches();
+        requestCount = patches.patchSequence.size();
+        m_isSequenceCorrected = patches.record.correctedCount >= patches.record.wholeSequenceCount;
+    }
     SDKLOG_printf("%s(%d): GetcorrectionPatchPosition(start:%d end:%d) -> %d (nPoints:%u nNewPoints:%u)\n", m_name,
                   kPlaceCorrected, m_band.startY, m_band.endY, result, static_cast<unsigned>(requestCount),
                   static_cast<unsigned>(requestCount - m_takenRequestCount));
@@ -177,8 +181,9 @@ ErrorCode CMeasurementThread::MeasureRequests(std::span<const JIG_PatchPosition>
 }
 
 ErrorCode CMeasurementThread::SendPending() {
+    // The sequence counts patches, and the requests their sample positions.
     m_sentCount += m_pending.size();
-    if (m_sentCount == m_sequenceLength) m_isLastBatch = true;
+    if (m_isSequenceCorrected && m_sentCount == m_takenRequestCount) m_isLastBatch = true;
     const ErrorCode result = LineMeasure(m_pending);
     m_pending.clear();
     return result;

@@ -33,7 +33,7 @@ private:
 
     // Of the patch-position record.
     uint32_t m_offset = 0;
-    uint32_t m_sequenceLength = 0;
+    bool m_isSequenceCorrected = false;  ///< Every patch of the sequence has all its sample positions requested.
 
     PlannedBand m_band;
     std::vector<uint8_t> m_bandPixels;

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstring>
 #include <opencv2/imgcodecs.hpp>
 
@@ -95,6 +96,32 @@ TEST(Job, AveragesSeveralSamplesOfEachPatch) {
     ASSERT_TRUE(host.Measure(ZR5_MEASURE_RECOGNISED, ZR5_SAMPLES_2X2));
     EXPECT_EQ(host.instrument.MeasuredPoints().size(), 4 * 12);
     EXPECT_TRUE(AreTrueReadings(sheet.scanner.Sheet()));
+}
+
+// The unit is told of the sheet's last line measurement by the word "more" of the request: 1 before it, 0 in it.
+TEST(Job, TellsTheUnitWhichLineMeasurementsAreTheSheetsLast) {
+    constexpr uint32_t kLineMeasurement = 0x0106;
+    constexpr size_t kRequestAt = 4;
+    constexpr uint32_t kMeasure = 1;
+    constexpr size_t kMoreAt = 28;
+    for (const uint32_t samples : {ZR5_SAMPLES_1, ZR5_SAMPLES_2X2}) {
+        Host host(Host::Link::Network, {.keepsRequests = true});
+        const sim::FedSheet sheet =
+            Slipping({.size = sim::kA6, .areas = {{.origin = {20, 40}, .rows = 5, .cols = 4, .patchSize = {14, 14}}}});
+        ASSERT_TRUE(host.Connect() && host.Feed(sheet) && host.PreMeasure());
+        host.instrument.TakeRequests();
+        ASSERT_TRUE(host.Measure(ZR5_MEASURE_RECOGNISED, samples));
+        ASSERT_TRUE(AreTrueReadings(sheet.scanner.Sheet()));
+
+        std::vector<uint32_t> more;
+        for (const sim::Bytes& request : host.instrument.TakeRequests())
+            if (sim::WordAt(request, 0) == kLineMeasurement && sim::WordAt(request, kRequestAt) == kMeasure)
+                more.push_back(sim::WordAt(request, kMoreAt));
+        ASSERT_FALSE(more.empty());
+        EXPECT_EQ(more.back(), 0U) << samples << " samples";
+        EXPECT_TRUE(std::is_sorted(more.rbegin(), more.rend())) << samples << " samples: a 0 before a 1";
+        EXPECT_EQ(more.front(), 1U) << samples << " samples";
+    }
 }
 
 struct ModeCase {
