@@ -200,6 +200,7 @@ void BaseUnit::Strike(Fault fault) {
         case Fault::Silence: link_ = LinkState::Silent; return;
         case Fault::LoseReading: return mechanism_.MiscountNextReading(0);
         case Fault::RepeatReading: return mechanism_.MiscountNextReading(2);
+        case Fault::LoseLines: return mechanism_.LoseNextLines();
     }
 }
 

@@ -27,6 +27,7 @@ enum class Fault {
     // The unit miscounts, and says nothing of it.
     LoseReading,    ///< The next reading is taken but never sent.
     RepeatReading,  ///< The next reading is sent twice.
+    LoseLines,      ///< The next lines of a capture are never sent.
 };
 
 /// When a planned fault strikes.

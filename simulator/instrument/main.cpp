@@ -37,7 +37,8 @@ killed. SIGUSR1 has the operator clear whatever fault has struck.
                         let a fault strike once; with SECONDS, the operator clears it so
                         long after, and takes out the sheet
                           FAULT: jam, cover, fatal, stop, sensor, authority, long, cut, silence,
-                                 lose (a reading is never sent), repeat (a reading is sent twice)
+                                 lose (a reading is never sent), repeat (a reading is sent twice),
+                                 gap (64 lines of the capture are never sent)
                           PHASE: feed, capture, recognition, band, measurement
   --fast                leave out the time that the mechanics take
   --help                show this text
@@ -53,7 +54,8 @@ const std::map<std::string, sim::Fault> kFaults = {{"jam", sim::Fault::Jam},
                                                    {"cut", sim::Fault::CutLink},
                                                    {"silence", sim::Fault::Silence},
                                                    {"lose", sim::Fault::LoseReading},
-                                                   {"repeat", sim::Fault::RepeatReading}};
+                                                   {"repeat", sim::Fault::RepeatReading},
+                                                   {"gap", sim::Fault::LoseLines}};
 
 const std::map<std::string, sim::Phase> kPhases = {{"feed", sim::Phase::Feed},
                                                    {"capture", sim::Phase::Capture},

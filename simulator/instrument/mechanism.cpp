@@ -85,6 +85,7 @@ void Mechanism::Reset() {
     capture_ = {};
     headPosition_.reset();
     nextReadingCopies_ = 1;
+    losesNextLines_ = false;
     stop_ = Stop::None;
     motion_ = Motion::Ready;
 }
@@ -227,6 +228,7 @@ MechanismOutput Mechanism::StepCapture() {
     for (int i = 0; i < count && done + i < capture.lines.rows; ++i)
         capture.lines.row(done + i).copyTo(output.lines.row(i));
 
+    if (std::exchange(losesNextLines_, false)) output.lines = cv::Mat();
     capture.nextLine += count;
     due_ += timing_.line * count;
     const bool passesTheMiddle = done <= lineCount / 2 && lineCount / 2 < done + count;

@@ -126,6 +126,7 @@ public:
 
     /// The next reading is sent this many times.
     void MiscountNextReading(int copies) { nextReadingCopies_ = copies; }
+    void LoseNextLines() { losesNextLines_ = true; }
 
     /// Ends every fault and motion, and takes the sheet out.
     void Reset();
@@ -177,6 +178,7 @@ private:
     std::deque<cv::Point2f> pendingPoints_;
     std::vector<cv::Point2f> measuredPoints_;
     int nextReadingCopies_ = 1;
+    bool losesNextLines_ = false;
 
     std::vector<PlannedFault> planned_;
     std::vector<PlannedFault> dueFaults_;
