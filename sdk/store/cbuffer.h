@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <bitset>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -99,7 +100,8 @@ public:
     /// Copies all stored lines.
     ImageRead GetImageData(std::span<uint8_t> destination) const;
 
-    /// Copies the lines `start` to `end`. With a null `destination` it only checks that they could be copied.
+    /// Copies the lines `start` to `end`, once every one of them has come. With a null `destination` it only checks
+    /// that they could be copied.
     ImageRead ReadImageBufferSection(uint8_t* destination, uint32_t start, uint32_t end, size_t bufferSize) const;
 
     /// Makes gCisImage a copy of the stored lines from `start` on. A picture "DebugImage/$CisInput.png" takes the
@@ -180,6 +182,7 @@ private:
     ZeroedArray<CisLine, ZR5_CIS_LINE_MAX> m_lines;
     LineRange m_storedLines;
     LineRange m_writtenLines;  ///< All other lines are zero.
+    std::bitset<ZR5_CIS_LINE_MAX> m_arrivedLines;
     bool m_hasOverflowed = false;
 
     mutable std::mutex m_patchMutex;  // guards this group; filing a reading changes the record too

@@ -49,6 +49,7 @@ ErrorCode CBuffer::AddImageLine(std::span<const uint8_t, ZR5_CIS_WIDTH> line, ui
     }
     StoreLine(line.data(), static_cast<int>(index));
     Include(m_storedLines, static_cast<int>(index));
+    m_arrivedLines.set(index);
     return kOk;
 }
 
@@ -58,6 +59,7 @@ void CBuffer::ClearImageBuffer() {
     for (int line = m_writtenLines.first; line <= m_writtenLines.last; ++line) m_lines[line].fill(0);
     m_writtenLines = {};
     m_storedLines = {};
+    m_arrivedLines.reset();
     m_hasOverflowed = false;
     gCisImage.release();
 }
@@ -108,6 +110,11 @@ ImageRead CBuffer::CheckSection(uint32_t start, uint32_t end, size_t bufferSize)
     if (bufferSize < lines.ByteCount()) return {kErrSectionBufferTooSmall, lines};
     if (m_storedLines.first > lines.first) return {kErrSectionStartMissing, lines};
     if (m_storedLines.last < lines.last) return {kErrSectionEndMissing, lines};
+    for (int line = lines.first; line <= lines.last; ++line) {
+        if (m_arrivedLines.test(line)) continue;
+        SDKLOG_printf("Error %d: %s: Line %d missing\n", kErrSectionLineMissing, kName, line);
+        return {kErrSectionLineMissing, lines};
+    }
     return {kOk, lines};
 }
 
@@ -125,6 +132,7 @@ bool CBuffer::LoadImageBufferFromFile(uint32_t start, uint32_t end) {
         const LineRange lines = LinesFrom(start, gCisImage.rows);
         for (int line = lines.first; line <= lines.last; ++line) StoreLine(gCisImage.ptr(line - lines.first), line);
         m_storedLines = LinesFrom(0, gCisImage.rows);
+        for (int line = m_storedLines.first; line <= m_storedLines.last; ++line) m_arrivedLines.set(line);
     } else if (const LineRange lines = LinesFrom(start, m_storedLines.Count()); !lines.IsEmpty()) {
         gCisImage.create(static_cast<int>(lines.Count()), ZR5_CIS_WIDTH, CV_8UC1);
         CopyLines(lines, gCisImage.data);

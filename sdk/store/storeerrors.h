@@ -16,6 +16,7 @@ constexpr ErrorCode kErrSectionBufferTooSmall = 6009;
 constexpr ErrorCode kErrSectionStartMissing = 6010;
 constexpr ErrorCode kErrSectionEndMissing = 6011;
 constexpr ErrorCode kErrSectionOutOfRange = 6017;
+constexpr ErrorCode kErrSectionLineMissing = 6020;  ///< A line between its first and its last never came.
 
 // Measured data.
 constexpr ErrorCode kErrNoSuchReading = 6005;

@@ -93,3 +93,4 @@ constexpr ErrorCode kErrPremeasureQrFile = 10002;
 constexpr ErrorCode kErrCaptureQrFile = 16002;
 constexpr ErrorCode kErrQrSearchOutOfMemory = 16003;
 constexpr ErrorCode kErrQrSearchFailed = 16004;
+constexpr ErrorCode kErrNoSheetLines = 16005;  ///< The unit names no line of the sheet that it has scanned.

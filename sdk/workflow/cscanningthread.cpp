@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "diagnostics/sdklog.h"
 #include "diagnostics/tempfile.h"
 #include "workflow/apperrors.h"
 
@@ -16,6 +17,10 @@ struct FileRemover {
 };
 
 bool IsStillArriving(ErrorCode error) { return error == kErrSectionStartMissing || error == kErrSectionEndMissing; }
+
+bool IsIncompleteScan(ErrorCode error) {
+    return error == kErrSectionEmpty || error == kErrSectionLineMissing || error == kErrNoSheetLines;
+}
 
 }  // namespace
 
@@ -54,6 +59,10 @@ ImageRead CScanningThread::AwaitScan(int endLine) {
 
     int firstLine = 0;
     if (const ErrorCode error = ReadLineWord(firstLine)) return {error};
+    if (endLine <= firstLine) {
+        SDKLOG_printf("%s: Error: no line of the sheet (first:%d end:%d)\n", m_name, firstLine, endLine);
+        return {kErrNoSheetLines};
+    }
     ImageRead scan;
     const ErrorCode silence = WaitForLinesWhile([&] {
         scan = m_pCore->GetImageDataSection(nullptr, firstLine, endLine - 1, std::numeric_limits<uint32_t>::max());
@@ -82,7 +91,11 @@ void CScanningThread::ReadBarcode(const char* qrImagePath) {
 PremeasureStatus CScanningThread::StatusOfFailure(ErrorCode result, ErrorCode outOfMemory) {
     if (IsLinkError(result)) return PREMEASURE_COMM_ERROR;
     if (result == outOfMemory || result == kErrOutOfMemory) return PREMEASURE_MEMORY_ERROR;
-    if (result != kErrSectionOverflow && result != kErrSectionOutOfRange) return PREMEASURE_ERROR;
-    m_pCore->SetPremeasurementError(AlgoResult::FAILURE, PREMEASURE_E_CHARTPAPER_TOO_LONG, 0);
-    return PREMEASURE_CIS_OVERRUN;
+    if (result == kErrSectionOverflow || result == kErrSectionOutOfRange) {
+        m_pCore->SetPremeasurementError(AlgoResult::FAILURE, PREMEASURE_E_CHARTPAPER_TOO_LONG, 0);
+        return PREMEASURE_CIS_OVERRUN;
+    }
+    if (IsIncompleteScan(result))
+        m_pCore->SetPremeasurementError(AlgoResult::FAILURE, PREMEASURE_E_INVALID_INPUT_IMAGE, 0);
+    return PREMEASURE_ERROR;
 }

@@ -122,6 +122,47 @@ TEST(Fault, AMiscountedReadingEndsTheSheetWithoutAReadingUnderAnotherPatch) {
     }
 }
 
+/// The reply to the position command with this line word; the one before a capture names the line behind the sheet.
+sim::ReplyFault LineWord(uint32_t line) {
+    const float head[] = {0, 0, 0};
+    return {.command = 0x0104,
+            .kind = sim::ReplyFault::Kind::Replaced,
+            .message = sim::Join({sim::Words({0x0104, sim::kDone}), sim::Floats(head), sim::Words({line, 0})})};
+}
+
+TEST(Fault, AScanWithoutSomeOfItsLinesEndsTheSheet) {
+    struct Case {
+        const char* name;
+        std::optional<sim::PlannedFault> fault;
+        std::optional<sim::ReplyFault> reply;
+        uint32_t status;
+        uint32_t premeasurementError;
+    };
+    const Case cases[] = {
+        {"lines lost in the capture",
+         sim::PlannedFault{Fault::LoseLines, Phase::Capture},
+         {},
+         SDK_WAIT_ERROR_PREMEASURE,
+         PREMEASURE_E_INVALID_INPUT_IMAGE},
+        {"no line named", {}, LineWord(0), SDK_WAIT_ERROR_PREMEASURE, PREMEASURE_E_INVALID_INPUT_IMAGE},
+        {"lines lost in a band",
+         sim::PlannedFault{Fault::LoseLines, Phase::BandCapture, 1},
+         {},
+         SDK_WAIT_ERROR_MEASURE,
+         PREMEASURE_OK},
+    };
+    for (const Case& scan : cases) {
+        Host host;
+        ASSERT_TRUE(host.Connect());
+        if (scan.fault) host.instrument.Plan(*scan.fault);
+        if (scan.reply) host.instrument.Plan(*scan.reply);
+        ASSERT_EQ(host.RunUntilItEnds(Slipping(SmallChart())), scan.status) << scan.name;
+        EXPECT_EQ(ZR5_GetPremeasurementError(nullptr, nullptr), scan.premeasurementError) << scan.name;
+        ASSERT_TRUE(host.Exit());
+        ExpectNextSheetToSucceed(host);
+    }
+}
+
 TEST(Fault, ASheetThatAnotherApplicationTakesOverLeavesNothingBehind) {
     Host host;
     host.instrument.Plan({Fault::NoAuthority, Phase::Measurement, kReadingsBeforeFault});

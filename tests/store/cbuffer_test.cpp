@@ -67,6 +67,22 @@ TEST(CisLines, ASectionIsHandedOutOnlyWhenItIsAllThere) {
     EXPECT_EQ(buffer.GetImageData(std::span(pixels).subspan(1)).error, 6001U);
 }
 
+TEST(CisLines, ASectionWithALineMissingIsNotHandedOut) {
+    CBuffer buffer;
+    AddLines(buffer, 10, 14);
+    AddLines(buffer, 16, 20);
+    std::vector<uint8_t> pixels(11 * ZR5_CIS_WIDTH);
+    EXPECT_EQ(buffer.ReadImageBufferSection(pixels.data(), 10, 20, pixels.size()).error, 6020U);
+    EXPECT_EQ(buffer.ReadImageBufferSection(nullptr, 14, 15, pixels.size()).error, 6020U);
+    EXPECT_EQ(buffer.ReadImageBufferSection(nullptr, 16, 20, pixels.size()).error, kOk);
+    AddLines(buffer, 15, 15);
+    EXPECT_EQ(buffer.ReadImageBufferSection(pixels.data(), 10, 20, pixels.size()).error, kOk);
+    buffer.ClearImageBuffer();
+    AddLines(buffer, 10, 10);
+    AddLines(buffer, 20, 20);
+    EXPECT_EQ(buffer.ReadImageBufferSection(nullptr, 10, 20, pixels.size()).error, 6020U) << "after a clearing";
+}
+
 TEST(CisLines, AnOverflowLastsUntilTheStoreIsCleared) {
     CBuffer buffer;
     std::vector<uint8_t> pixels(3 * ZR5_CIS_WIDTH);
