@@ -1,6 +1,7 @@
 // A long run against the simulated instrument, started by hand through scripts/soak: many whole jobs, with a fault in
-// every fifth sheet, and many connections. Every reading must be the true one, and the process must end each round
-// with the memory, threads, descriptors and temporary files with which it began.
+// every fifth sheet, and many connections. Every reading must be the true one of the patch that it is given for, also
+// after a fault that the unit does not report, and the process must end each round with the memory, threads,
+// descriptors and temporary files with which it began.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 
 #include "host.h"
@@ -83,14 +85,25 @@ testing::AssertionResult HasNotGrown(const Resources& before, const Resources& a
 struct FaultCase {
     sim::Fault fault;
     uint32_t status;
+    std::optional<sim::Phase> phase = {};  ///< Without one, any of kPhases.
 };
 
 constexpr FaultCase kFaults[] = {
-    {sim::Fault::Jam, SDK_WAIT_ERROR_PAPERJAM},       {sim::Fault::CoverOpen, SDK_WAIT_ERROR_COVEROPEN},
-    {sim::Fault::Fatal, SDK_WAIT_ERROR_FATAL},        {sim::Fault::StopKey, SDK_WAIT_CANCEL_COMPLETION},
-    {sim::Fault::SensorError, SDK_WAIT_ERROR_SENSOR}, {sim::Fault::CutLink, SDK_WAIT_ERROR_COMMUNICATION},
+    {sim::Fault::Jam, SDK_WAIT_ERROR_PAPERJAM},
+    {sim::Fault::CoverOpen, SDK_WAIT_ERROR_COVEROPEN},
+    {sim::Fault::Fatal, SDK_WAIT_ERROR_FATAL},
+    {sim::Fault::StopKey, SDK_WAIT_CANCEL_COMPLETION},
+    {sim::Fault::SensorError, SDK_WAIT_ERROR_SENSOR},
+    {sim::Fault::CutLink, SDK_WAIT_ERROR_COMMUNICATION},
+    // Those that the unit does not own up to.
+    {sim::Fault::LoseReading, SDK_WAIT_ERROR_MEASURE, sim::Phase::Measurement},
+    {sim::Fault::RepeatReading, SDK_WAIT_ERROR_MEASURE, sim::Phase::Measurement},
+    {sim::Fault::LoseLines, SDK_WAIT_ERROR_PREMEASURE, sim::Phase::Capture},
 };
 constexpr sim::Phase kPhases[] = {sim::Phase::Feed, sim::Phase::Capture, sim::Phase::Measurement};
+
+/// A miscounted reading spoils the readings of its whole line measurement, which are then not given.
+bool IsMiscount(sim::Fault fault) { return fault == sim::Fault::LoseReading || fault == sim::Fault::RepeatReading; }
 
 uint32_t Seed() {
     const char* given = std::getenv("ZR5_SOAK_SEED");
@@ -131,12 +144,16 @@ TEST_F(Soak, ReadsEverySheetRightWithAFaultInEveryFifth) {
         const sim::FedSheet sheet = Slipping(SmallChart(sheetNo));
         if (sheetNo % kFaultEvery == 0) {
             const FaultCase& fault = kFaults[std::uniform_int_distribution<size_t>(0, std::size(kFaults) - 1)(random_)];
-            const sim::Phase phase = kPhases[std::uniform_int_distribution<size_t>(0, std::size(kPhases) - 1)(random_)];
+            const sim::Phase phase = fault.phase.value_or(
+                kPhases[std::uniform_int_distribution<size_t>(0, std::size(kPhases) - 1)(random_)]);
             const int readings = phase == sim::Phase::Measurement ? std::uniform_int_distribution(0, 44)(random_) : 0;
             host.instrument.Plan({fault.fault, phase, readings});
             ASSERT_EQ(host.RunUntilItEnds(sheet), fault.status) << "sheet " << sheetNo;
             const uint32_t measured = CurrentStatus().measuredCounts;
-            EXPECT_EQ(measured, static_cast<uint32_t>(readings)) << "sheet " << sheetNo;
+            if (IsMiscount(fault.fault))
+                EXPECT_LE(measured, static_cast<uint32_t>(readings)) << "sheet " << sheetNo;
+            else
+                EXPECT_EQ(measured, static_cast<uint32_t>(readings)) << "sheet " << sheetNo;
             ASSERT_TRUE(AreTrueByIndex(sheet.scanner.Sheet(), measured)) << "sheet " << sheetNo;
             ASSERT_TRUE(host.Recover(fault.fault)) << "sheet " << sheetNo;
             ++faults;
