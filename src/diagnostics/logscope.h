@@ -58,6 +58,10 @@ private:
 class StepScope {
 public:
     explicit StepScope(const char* name) : name_(name) { Log_printf_("%s start\n", name_); }
+
+    /// With the step's arguments, which follow its name in the opening line.
+    [[gnu::format(printf, 3, 4)]] StepScope(const char* name, const char* format, ...);
+
     StepScope(const StepScope&) = delete;
     StepScope& operator=(const StepScope&) = delete;
     ~StepScope() { Log_printf_("%s end\n", name_); }

@@ -1,6 +1,7 @@
 // PatchPosExtractor: where the paper lies, and which part of it can be measured.
 
 #include "diagnostics/log.h"
+#include "diagnostics/logscope.h"
 #include "geometry/rotation.h"
 #include "patchposextractor.h"
 
@@ -29,11 +30,9 @@ bool Encloses(const Quad& area, const cv::Point2d& point) {
 }  // namespace
 
 const ChartPaper& PatchPosExtractor::GetChartPaper() const {
-    constexpr const char* kName = "PatchPosExtractor::GetChartPaper";
-    Log_printf_("%s start\n", kName);
+    const StepScope scope("PatchPosExtractor::GetChartPaper");
     chartPaper_.Print(ImageFrame::Upright);
     chartPaper_.Print(ImageFrame::Tilted);
-    Log_printf_("%s end\n", kName);
     return chartPaper_;
 }
 
@@ -46,11 +45,9 @@ ChartPaper PatchPosExtractor::GetChartPaperOnCis() const {
 }
 
 void PatchPosExtractor::CalcWholeCisTransforms() {
-    constexpr const char* kName = "PatchPosExtractor::CalcWholeCisTransforms";
-    Log_printf_("%s start\n", kName);
+    const StepScope scope("PatchPosExtractor::CalcWholeCisTransforms");
     transforms_ = SheetTransforms::Of(GetChartPaperOnCis(), rawImageSize_);
     transforms_->Print();
-    Log_printf_("%s end\n", kName);
 }
 
 uint32_t PatchPosExtractor::CheckPatchListForMargins(VQ::PatchList& list, int margin) const {

@@ -53,13 +53,9 @@ std::vector<PatchInfo> MeasurementPointOutput::OutputMeasurementPoints(const Pat
                                                                        const PatchLists& lists,
                                                                        const MeasurementSequencerParams& limits,
                                                                        Sampling sampling) {
-    const char* name = "LocalImageProcessing::OutputMeasurementPoints";
     const bool isMultisample = sampling == Sampling::Multisample;
-    Log_printf_("%s(lowResolutionMode_:%d) start\n", name, isMultisample);
-    std::vector<PatchInfo> points =
-        isMultisample ? OutputMultisamplePoints(sequence, lists, limits) : OutputCentres(sequence);
-    Log_printf_("%s end\n", name);
-    return points;
+    const StepScope scope("LocalImageProcessing::OutputMeasurementPoints", "(lowResolutionMode_:%d)", isMultisample);
+    return isMultisample ? OutputMultisamplePoints(sequence, lists, limits) : OutputCentres(sequence);
 }
 
 std::vector<PatchInfo> MeasurementPointOutput::OutputCentres(const PatchSequence& sequence) {
