@@ -81,14 +81,12 @@ PaperAreaExtraction::EndEdge PaperAreaExtraction::EdgeOnBorder(End end, double s
 }
 
 void PaperAreaExtraction::CorrectPaperVLineNoise() {
-    constexpr const char* kName = "PaperAreaExtraction::CorrectPaperVLineNoise";
-    Log_printf_("%s start\n", kName);
+    const StepScope scope("PaperAreaExtraction::CorrectPaperVLineNoise");
     PrintQuad(cisPaperRect_, "cisPaperRect_");
     const NoiseRanges topRanges = DetectVLineNoiseRanges(End::Top);
     const NoiseRanges bottomRanges = DetectVLineNoiseRanges(End::Bottom);
     noiseRanges_ = MergeNoiseRanges(topRanges, bottomRanges);
     InterpolateNoiseColumns(image_, noiseRanges_);
-    Log_printf_("%s end\n", kName);
 }
 
 /// Looks at the rows just inside an edge, where the paper is plain.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "diagnostics/log.h"
-#include "diagnostics/stopwatch.h"
+#include "diagnostics/logscope.h"
 #include "imaging/utilfuncs.h"
 
 namespace {
@@ -56,9 +56,7 @@ bool EraseBadScanlines(cv::Mat& image, const cv::Range& rows) {
 }  // namespace
 
 ScanlineRepair CheckAndFixInputImage(cv::Mat& image) {
-    constexpr const char* kName = "CheckAndFixInputImage";
-    Log_printf_("%s(W:%d H:%d) start\n", kName, image.cols, image.rows);
-    const Stopwatch stopwatch;
+    const ResultScope scope("CheckAndFixInputImage", "(W:%d H:%d)", image.cols, image.rows);
 
     ScanlineRepair repair;
     std::vector<cv::Range> badRuns;
@@ -78,6 +76,6 @@ ScanlineRepair CheckAndFixInputImage(cv::Mat& image) {
 
     Log_printf_("# of Bad Scanlines: %u\n", repair.badScanlines);
     Log_printf_("# of Saturated Pixels: %u\n", repair.saturatedPixels);
-    Log_printf_("%s -> %s (elapsed: %G(s))\n", kName, GetAlgoResultName(repair.result), stopwatch.Seconds());
+    scope.Return(repair.result);
     return repair;
 }

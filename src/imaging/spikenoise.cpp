@@ -4,7 +4,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "diagnostics/log.h"
-#include "diagnostics/stopwatch.h"
+#include "diagnostics/logscope.h"
 #include "geometry/parameters.h"
 #include "imaging/largeimage.h"
 #include "imaging/morphologicalfilter.h"
@@ -57,9 +57,8 @@ void DeleteSpikes(cv::Mat& image, const AreaLabeling& labeling, const LabelArea&
 }  // namespace
 
 AlgoResult RelabelingAfterDeletingSpikeNoise(AreaLabeling& labeling, cv::Mat& image, double reduceRatio) {
-    constexpr const char* kName = "RelabelingAfterDeletingSpikeNoise";
-    const Stopwatch stopwatch;
-    Log_printf_("%s(deleteArea:%G reduceRatio:%G) start\n", kName, kSpikeHalfWidthMm, reduceRatio);
+    const ResultScope scope("RelabelingAfterDeletingSpikeNoise", "(deleteArea:%G reduceRatio:%G)", kSpikeHalfWidthMm,
+                            reduceRatio);
 
     bool changed = false;
     for (const LabelArea& area : labeling.AreaList()) {
@@ -68,8 +67,5 @@ AlgoResult RelabelingAfterDeletingSpikeNoise(AreaLabeling& labeling, cv::Mat& im
         changed = true;
     }
     cv::dilate(image, image, cv::Mat());
-    const AlgoResult result = changed ? labeling.Exec(image, reduceRatio) : AlgoResult::SUCCESS;
-
-    Log_printf_("%s -> %s (elapsed: %G(s))\n", kName, GetAlgoResultName(result), stopwatch.Seconds());
-    return result;
+    return scope.Return(changed ? labeling.Exec(image, reduceRatio) : AlgoResult::SUCCESS);
 }

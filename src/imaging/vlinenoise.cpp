@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "diagnostics/log.h"
+#include "diagnostics/logscope.h"
 #include "geometry/rounding.h"
 
 namespace {
@@ -89,8 +90,7 @@ NoiseRanges FindNoiseRanges(std::span<const StepCounts> counts, int firstColumn)
 }
 
 NoiseRanges MergeNoiseRanges(const NoiseRanges& src1, const NoiseRanges& src2) {
-    constexpr const char* kName = "PaperAreaExtraction::MergeNoiseRanges";
-    Log_printf_("%s start\n", kName);
+    const StepScope scope("PaperAreaExtraction::MergeNoiseRanges");
     NoiseRanges candidates;
     std::ranges::merge(src1, src2, std::back_inserter(candidates), {}, &NoiseRange::first, &NoiseRange::first);
 
@@ -106,7 +106,6 @@ NoiseRanges MergeNoiseRanges(const NoiseRanges& src1, const NoiseRanges& src2) {
     DumpNoiseRanges(src1, "Src1:");
     DumpNoiseRanges(src2, "Src2:");
     DumpNoiseRanges(merged, "Dest:");
-    Log_printf_("%s end\n", kName);
     return merged;
 }
 
