@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "diagnostics/log.h"
+#include "diagnostics/logscope.h"
 
 namespace {
 
@@ -57,14 +58,12 @@ void ChartImageList::RemoveIf(const std::function<bool(const ChartImageBase&)>& 
 }
 
 void ChartImageList::Sort() {
-    constexpr const char* kName = "ChartImageList::Sort";
-    Log_printf_("%s start\n", kName);
+    const StepScope scope("ChartImageList::Sort");
     std::ranges::stable_sort(charts_, [](const auto& a, const auto& b) { return GoesBefore(*a, *b); });
     for (uint32_t position = 0; position < Number(); ++position) {
         const uint32_t oldId = std::exchange(charts_[position]->id, position);
         if (oldId != position) Log_printf_("[%u] ID changed: %u -> %u\n", position, oldId, position);
     }
-    Log_printf_("%s end\n", kName);
 }
 
 void ChartImageList::Print() const {

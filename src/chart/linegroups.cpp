@@ -4,6 +4,7 @@
 #include <string>
 
 #include "diagnostics/log.h"
+#include "diagnostics/logscope.h"
 
 namespace {
 
@@ -47,8 +48,7 @@ void LineGroup::MarkNoise() {
 }
 
 std::vector<LineGroup> CreateLineGroups(std::span<LineEquation> lines, double maxGapSize) {
-    constexpr const char* kName = "PatchLineFitter::CreateLineGroups";
-    Log_printf_("%s start\n", kName);
+    const StepScope scope("PatchLineFitter::CreateLineGroups");
     std::vector<LineGroup> groups;
     if (lines.size() >= 2) {
         const std::vector<bool> joinsNext = JoinNeighbours(lines, maxGapSize);
@@ -61,7 +61,6 @@ std::vector<LineGroup> CreateLineGroups(std::span<LineEquation> lines, double ma
         }
     }
     PrintLineGroups(groups, "after CreateLineGroups");
-    Log_printf_("%s end\n", kName);
     return groups;
 }
 

@@ -1,6 +1,7 @@
 #include "chart/extraction/stdchartextractor.h"
 
 #include "diagnostics/log.h"
+#include "diagnostics/logscope.h"
 #include "geometry/parameters.h"
 #include "imaging/imageprojection.h"
 
@@ -21,8 +22,7 @@ bool IsBalancedArea(const cv::Mat& mask) {
 }  // namespace
 
 AlgoResult StdChartExtractor::ExtractChart(ChartImageList& charts) {
-    constexpr const char* kName = "StdChartExtractor::ExtractChart";
-    Log_printf_("%s start\n", kName);
+    const StepScope scope("StdChartExtractor::ExtractChart");
     for (const LabelArea& area : labeling_.AreaList()) {
         Log_printf_("Labeling Area #%d:\n", area.index);
         if (!IsChartArea(area)) continue;
@@ -33,7 +33,6 @@ AlgoResult StdChartExtractor::ExtractChart(ChartImageList& charts) {
         Log_printf_("Standard chart detected -> DeleteLabel(%d)\n", area.index);
         labeling_.DeleteLabel({area.index});
     }
-    Log_printf_("%s end\n", kName);
     return AlgoResult::SUCCESS;
 }
 

@@ -66,7 +66,7 @@ AlgoResult ReportNoBar() {
 
 void DeleteLabels(const char* name, const char* where, const ChartImageList& charts, AreaLabeling& labeling,
                   const std::function<bool(const iSisChartImage&, const cv::Rect&)>& belongsTo) {
-    Log_printf_("%s start\n", name);
+    const StepScope scope(name);
     for (const iSisChartImage* chart : IsisChartsOf(charts)) {
         std::vector<uint16_t> indices;
         for (const LabelArea& area : labeling.AreaList()) {
@@ -75,7 +75,6 @@ void DeleteLabels(const char* name, const char* where, const ChartImageList& cha
         Log_printf_("Deleting labels %s of iSis area...\n", where);
         labeling.DeleteLabel(indices);
     }
-    Log_printf_("%s end\n", name);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "diagnostics/log.h"
+#include "diagnostics/logscope.h"
 #include "geometry/parameters.h"
 #include "geometry/rounding.h"
 
@@ -144,12 +145,10 @@ void RemoveOutliers(BarPos barPos, Markers& markers) {
 }  // namespace
 
 std::vector<int> GetLongestHorizontalRuns(const cv::Mat& binary) {
-    constexpr const char* kName = "GetLongestHorizontalRuns";
-    Log_printf_("%s(image:%dx%d maxNoiseWidth:%d maxNoiseCount:%d) start\n", kName, binary.rows, binary.cols,
-                kMaxNoiseWidth, kMaxNoiseCount);
+    const StepScope scope("GetLongestHorizontalRuns", "(image:%dx%d maxNoiseWidth:%d maxNoiseCount:%d)", binary.rows,
+                          binary.cols, kMaxNoiseWidth, kMaxNoiseCount);
     std::vector<int> runs(binary.rows);
     for (int y = 0; y < binary.rows; ++y) runs[y] = LongestRun({binary.ptr(y), binary.ptr(y) + binary.cols});
-    Log_printf_("%s end\n", kName);
     return runs;
 }
 
@@ -172,14 +171,14 @@ iSisPositioningMarkerList ExtractPosMarkersFromVProjImage(BarPos barPos, int pro
 }
 
 void AnalyzePositioningMarkerList(BarPos barPos, iSisPositioningMarkerList& list) {
-    constexpr const char* kName = "AnalyzePositioningMarkerList";
     constexpr size_t kMinMarkers = 3;
-    Log_printf_("%s(#Markers:%zu interval:%G) start\n", kName, list.markers.size(), list.spacing.interval);
+    const ResultScope scope("AnalyzePositioningMarkerList", "(#Markers:%zu interval:%G)", list.markers.size(),
+                            list.spacing.interval);
     const bool hasEnough = list.markers.size() >= kMinMarkers;
     if (hasEnough) {
         RemoveOutliers(barPos, list.markers);
     } else {
         Log_puts_("Too few markers. (< 3)\n");
     }
-    Log_printf_("%s -> %s\n", kName, OkOrNg(hasEnough));
+    scope.ReturnOk(hasEnough);
 }

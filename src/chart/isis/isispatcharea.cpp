@@ -81,10 +81,9 @@ cv::Rect FindAreasAlongBar(const iSisBar& bar, const AreaLabeling& labeling) {
 }  // namespace
 
 std::optional<cv::Rect> ExtractISIPatchArea(const iSisBar& bar, const iSisMarkerColumns& columns) {
-    constexpr const char* kName = "ExtractISIPatchArea";
     const Markers left = columns.left.markers;
     const Markers right = columns.right.markers;
-    Log_printf_("%s(#Markers[Left:%zu Right:%zu]) start\n", kName, left.size(), right.size());
+    const ResultScope scope("ExtractISIPatchArea", "(#Markers[Left:%zu Right:%zu])", left.size(), right.size());
     if (left.empty() || right.empty()) return std::nullopt;
 
     Log_printf_("Marker[0]: width:%d height:%d\n", left.front().width, left.front().height);
@@ -95,15 +94,14 @@ std::optional<cv::Rect> ExtractISIPatchArea(const iSisBar& bar, const iSisMarker
     } else {
         Log_puts_("Invalid MarkerSize\n");
     }
-    Log_printf_("%s -> %s\n", kName, GetAlgoResultName(area ? AlgoResult::SUCCESS : AlgoResult::DETECT_NO_DATA));
+    scope.ReturnUntimed(area ? AlgoResult::SUCCESS : AlgoResult::DETECT_NO_DATA);
     return area;
 }
 
 cv::Rect GetiSisModePatchArea(const iSisBar& bar, const VQImageBase& sheet, const AreaLabeling& labeling) {
-    constexpr const char* kName = "GetiSisModePatchArea";
     constexpr int kDistanceFromBar = 16;  // pixels
     Bounds area = bar.quad.BoundingBox();
-    Log_printf_("%s start\n", kName);
+    const StepScope scope("GetiSisModePatchArea");
     Log_printf_("CisWholeImage[RowMargin:%d ColMargin:%d]\n", sheet.verticalMargin, sheet.horizontalMargin);
     PrintRect(area, "barBBox");
 
@@ -116,6 +114,5 @@ cv::Rect GetiSisModePatchArea(const iSisBar& bar, const VQImageBase& sheet, cons
         area.top = sheet.verticalMargin;
     }
     Log_rect_(area.Rect(), "patchAreaRect");
-    Log_printf_("%s end\n", kName);
     return area.Rect();
 }
