@@ -14,8 +14,12 @@ constexpr uint32_t kHighestErrorLevel = 3;
 constexpr uint32_t kLeastMagnification = 7;
 constexpr uint32_t kMostMagnification = 10;
 
+constexpr int32_t kIndexMax = UINT16_MAX;  // rows and columns are kept in 16 bits
+
 bool IsPatchPosition(const int32_t* position) {
-    return position != nullptr && position[0] >= 0 && position[0] < PATCH_MAX && position[1] >= -1 && position[2] >= -1;
+    const auto isIndex = [](int32_t index) { return index >= -1 && index <= kIndexMax; };
+    return position != nullptr && position[0] >= 0 && position[0] < PATCH_MAX && isIndex(position[1]) &&
+           isIndex(position[2]);
 }
 
 const char* NameOf(const ChartImageFormat& format) {

@@ -87,6 +87,11 @@ TEST(Values, AreRightForEveryOutputByPositionAndByIndex) {
         Gives(ZR5_GetData(at.data(), lab.data(), Number(3), std::array{0, 5, 0}.data()), ZR5_ERROR_NO_READING, 6006));
     EXPECT_TRUE(Gives(ZR5_GetData(at.data(), lab.data(), Number(3), std::array{45, -1, -1}.data()),
                       ZR5_ERROR_NO_READING, 6015));
+    // Not taken for patches 0/0/0 and 0/3/4, which have readings.
+    for (const std::array beyond : {std::array{0, 1 << 16, 0}, std::array{0, 3, (1 << 16) + 4}}) {
+        EXPECT_TRUE(
+            Gives(ZR5_GetData(at.data(), lab.data(), Number(3), beyond.data()), ZR5_ERROR_INVALID_ARGUMENT, 1001));
+    }
 }
 
 TEST(Values, OfASpectrumNeedNoInstrumentAndAreRefusedWhereTheyHaveNoMeaning) {
