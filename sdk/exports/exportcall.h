@@ -1,6 +1,9 @@
 // The frame of a ZR5_ function: its lines in the SDK log, the guard, the last error, and the checks of its arguments.
 #pragma once
 
+#include <cstring>
+#include <string_view>
+
 #include "lasterror.h"
 #include "library.h"
 
@@ -40,6 +43,9 @@ bool AreGiven(const Pointers*... pointers) {
 inline bool IsWithin(const uint32_t* number, uint32_t lowest, uint32_t highest) {
     return number != nullptr && *number >= lowest && *number <= highest;
 }
+
+/// The part of a host's text that is used: at most `length` characters, so a text of that many needs no terminator.
+inline std::string_view Leading(const char* text, size_t length) { return {text, strnlen(text, length)}; }
 
 /// For "%p".
 inline const void* Address(const void* pointer) { return pointer; }

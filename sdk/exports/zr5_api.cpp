@@ -3,6 +3,7 @@
 #include "diagnostics/sdklog.h"
 #include "exportcall.h"
 #include "link/discovery.h"
+#include "protocol/systemcommands.h"
 #include "zr5sdk/zr5.h"
 
 namespace {
@@ -45,7 +46,7 @@ uint32_t ZR5_Connect(const DeviceListEntry* device, const char* applicationID) {
     return ExportCall(__func__).Run([&](Library& library) {
         if (!AreGiven(device, applicationID)) return kErrInvalidArgument;
         HaltFirstAtExit();
-        return library.app.Connect(*device, applicationID);
+        return library.app.Connect(*device, Leading(applicationID, kApplicationIdSize));
     });
 }
 
@@ -53,7 +54,7 @@ uint32_t ZR5_TAConnect(const DeviceListEntry* device, const char* applicationID)
     const auto connect = [&](Library& library) {
         if (!AreGiven(device, applicationID)) return kErrInvalidArgument;
         HaltFirstAtExit();
-        const ErrorCode result = library.app.TAConnect(*device, applicationID);
+        const ErrorCode result = library.app.TAConnect(*device, Leading(applicationID, kApplicationIdSize));
         if (result == kOk && SDKLOG_isOpen()) library.core.LogSystemInfo();
         return result;
     };
@@ -112,7 +113,7 @@ uint32_t ZR5_GetPremeasurementError(int32_t* sysErrorNo, const char** text) {
 uint32_t ZR5_RegisterJob(uint32_t* jobID, const char* name, const uint32_t* pageCount, const ZR5_DisplayImage* pages) {
     return ExportCall(__func__).Run([&](Library& library) {
         if (!AreGiven(jobID, name) || !IsWithin(pageCount, 1, ZR5_PAGE_MAX)) return kErrInvalidArgument;
-        return library.app.RegisterJob(*jobID, name, *pageCount, pages);
+        return library.app.RegisterJob(*jobID, Leading(name, sizeof(JIG_JobRequest::name)), *pageCount, pages);
     });
 }
 

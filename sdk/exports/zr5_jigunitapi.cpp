@@ -1,6 +1,7 @@
 // The factory and service functions for the base unit's settings, jobs, panel, memory and program.
 
 #include "jigcall.h"
+#include "protocol/systemcommands.h"
 
 namespace {
 
@@ -54,8 +55,9 @@ uint32_t JIG_ErrNetworkSetting(const JIG_NetworkSetting* setting) {
 
 uint32_t JIG_SetApplicationID(const char* id, const int32_t* nonZero, const uint32_t* /*unused*/) {
     if (!AreGiven(id) || ValueOr0(nonZero) == 0) return missing::kApplicationId;
-    return WithCore(__func__,
-                    [&](CQuillmarCore& core) { return core.SetApplicationID(id, ConnectionRole::Application); });
+    return WithCore(__func__, [&](CQuillmarCore& core) {
+        return core.SetApplicationID(Leading(id, kApplicationIdSize), ConnectionRole::Application);
+    });
 }
 
 uint32_t JIG_StartSpeedRate(uint32_t* value) {

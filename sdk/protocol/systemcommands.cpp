@@ -3,7 +3,6 @@
 namespace {
 
 constexpr size_t kWordSize = sizeof(uint32_t);
-constexpr size_t kApplicationIdSize = 20;
 constexpr size_t kLogHeaderSize = kReplyHeaderSize + kWordSize;
 constexpr size_t kMemoryHeaderSize = kReplyHeaderSize + 2 * kWordSize;
 constexpr uint32_t kCauseLogTooLong = 4;

@@ -17,6 +17,9 @@ enum class ProgramMode : uint32_t { Update = 0, Reboot = 1 };
 /// What the panel shows. The unit also takes its cue for the next sheet from it.
 enum class PanelRequest : uint32_t { MessageOnly = 0, InsertSheet = 1, NextFromFeeder = 2, Feeding = 3, Result = 4 };
 
+/// The instrument keeps so many characters of an application's name.
+constexpr size_t kApplicationIdSize = 20;
+
 /// RGB565.
 constexpr size_t kPanelImageSize = size_t{ZR5_PANEL_WIDTH} * ZR5_PANEL_HEIGHT * 2;
 constexpr size_t kPanelBlockSize = 8000;

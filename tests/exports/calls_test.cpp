@@ -2,7 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <system_error>
 
 #include "host.h"
 #include "support/hostchart.h"
@@ -175,6 +179,42 @@ TEST(Connection, DatesANewHeadAndGivesNoticeOfAnOldOne) {
         EXPECT_EQ(ZR5_Connect(&host.Device(), "AGAIN"), ZR5_OK);
         EXPECT_EQ(CurrentStatus().level, 1);
     }
+}
+
+/// A text without a terminator, at the very end of readable memory: a look at one character more faults.
+class TextAtTheEdge {
+public:
+    explicit TextAtTheEdge(std::string_view text)
+        : m_pageSize(static_cast<size_t>(sysconf(_SC_PAGESIZE))),
+          m_pages(mmap(nullptr, 2 * m_pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) {
+        if (m_pages == MAP_FAILED) throw std::system_error(errno, std::generic_category(), "mmap");
+        char* const edge = static_cast<char*>(m_pages) + m_pageSize;
+        mprotect(edge, m_pageSize, PROT_NONE);
+        m_text = std::copy(text.rbegin(), text.rend(), std::reverse_iterator(edge)).base();
+    }
+    ~TextAtTheEdge() { munmap(m_pages, 2 * m_pageSize); }
+    TextAtTheEdge(const TextAtTheEdge&) = delete;
+    TextAtTheEdge& operator=(const TextAtTheEdge&) = delete;
+
+    const char* Text() const { return m_text; }
+
+private:
+    size_t m_pageSize;
+    void* m_pages;
+    const char* m_text = nullptr;
+};
+
+TEST(Connection, ReadsNoMoreOfTheHostsTextsThanItUses) {
+    Host host;
+    const TextAtTheEdge applicationId("TWENTY LETTERS LONG.");
+    const TextAtTheEdge jobName("SIXTEEN LETTERS.");
+    ASSERT_EQ(ZR5_Connect(&host.Device(), applicationId.Text()), ZR5_OK);
+    EXPECT_EQ(host.instrument.Memory().applicationId, "TWENTY LETTERS LONG.");
+    ASSERT_TRUE(host.Await(SDK_WAIT_AUTHORITY));
+
+    uint32_t jobID = 0;
+    ASSERT_EQ(ZR5_RegisterJob(&jobID, jobName.Text(), kOne, nullptr), ZR5_OK);
+    EXPECT_EQ(host.instrument.Memory().jobs.at(0).name, "SIXTEEN LETTERS.");
 }
 
 TEST(Connection, IsUndoneWhenTheUnitRefusesTheApplication) {
