@@ -40,6 +40,12 @@ std::vector<Codes> FailuresOfTheOpenLink(const TransportErrors& errors) {
             errors.fragmentNotSent,   errors.replyTimeout,        errors.panelReplyTimeout};
 }
 
+/// A greeting whose answer is too short, echoes another command, or has a result that the command does not know.
+Codes GarbledAnswers(uint32_t greeting) {
+    constexpr ErrorCauses kCauses;
+    return {CommandError(greeting, kCauses.wrongLength), CommandError(greeting, kCauses.unknownResult)};
+}
+
 /// The numbers of one kind that each call has of its own.
 std::vector<Codes> OfEachCall(ErrorCode GateErrors::*kind) {
     std::vector<Codes> codes;
@@ -74,6 +80,7 @@ const std::vector<ErrorGroup>& ErrorGroups() {
         {ZR5_ERROR_COMMUNICATION, {kErrStatusDidNotEnd, kErrStatusDidNotCome}},
         {ZR5_ERROR_COMMUNICATION, FailuresOfTheOpenLink(kUsbErrors)},
         {ZR5_ERROR_COMMUNICATION, FailuresOfTheOpenLink(kSocketErrors)},
+        {ZR5_ERROR_COMMUNICATION, {GarbledAnswers(0x0003), GarbledAnswers(0x0009)}},
         {ZR5_ERROR_CHART_NOT_FOUND,
          {kErrPremeasurePaperSize, kErrClippingDetection, kErrClipNotMasked, kErrNothingInClip}},
         {ZR5_ERROR_INVALID_BARCODE_DATA, {ZR5_ERROR_INVALID_BARCODE_DATA}},

@@ -217,6 +217,24 @@ TEST(Connection, ReadsNoMoreOfTheHostsTextsThanItUses) {
     EXPECT_EQ(host.instrument.Memory().jobs.at(0).name, "SIXTEEN LETTERS.");
 }
 
+TEST(Connection, TakesAGarbledFirstReplyForAFaultOfTheLink) {
+    using Kind = sim::ReplyFault::Kind;
+    const struct {
+        uint32_t (*connect)(const DeviceListEntry*, const char*);
+        sim::ReplyFault reply;
+    } kCases[] = {
+        {ZR5_Connect, {.command = 0x0003, .kind = Kind::Replaced, .message = sim::Words({0x0004, 0})}},
+        {ZR5_Connect, {.command = 0x0003, .kind = Kind::Replaced, .message = sim::Words({0x0003})}},
+        {ZR5_Connect, {.command = 0x0003, .result = sim::kNotNow}},
+        {ZR5_TAConnect, {.command = 0x0009, .kind = Kind::Replaced, .message = {0x09, 0, 0, 0, 0, 0, 0}}},
+    };
+    for (const auto& garbled : kCases) {
+        Host host;
+        host.instrument.Plan(garbled.reply);
+        EXPECT_EQ(garbled.connect(&host.Device(), "HOST"), ZR5_ERROR_COMMUNICATION) << ZR5_GetLastError();
+    }
+}
+
 TEST(Connection, IsUndoneWhenTheUnitRefusesTheApplication) {
     Host host;
     host.instrument.Plan(sim::ReplyFault{.command = 0x0003, .result = sim::kNotNow});
