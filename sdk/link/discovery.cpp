@@ -31,6 +31,13 @@ struct PortRange {
 /// Where the answers are awaited: at the instrument's own port, and then at one that the request names.
 constexpr std::array<PortRange, 2> kAnswerPorts = {{{kInstrumentPort, kInstrumentPort}, {50000, 50099}}};
 
+constexpr uint8_t kFirstMulticastOctet = 224;  // 224/4 multicast, then 240/4 reserved up to the broadcast address
+
+/// Whether a single host can be reached at the address, which "this network" (0/8) and groups cannot.
+bool IsHostAddress(const platform::Ipv4Address& address) {
+    return address[0] != 0 && address[0] < kFirstMulticastOctet;
+}
+
 DeviceListEntry MakeEntry(ZR5_DeviceKind kind, std::string_view address, std::string_view identifier) {
     DeviceListEntry entry{};
     entry.kind = kind;
@@ -148,6 +155,7 @@ std::optional<DeviceListEntry> ReadDiscoveryAnswer(Bytes datagram) {
     std::array<uint8_t, 4> serial{};
     platform::Ipv4Address address{};
     ByteReader(datagram).Skip(kAnswerIdentifierOffset).Unpack(serial, address);
+    if (!IsHostAddress(address)) return std::nullopt;
     return MakeEntry(ZR5_DEVICE_NETWORK, platform::AddressText(address),
                      Format("%02x%02x%02x%02x", serial[0], serial[1], serial[2], serial[3]));
 }

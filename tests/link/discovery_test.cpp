@@ -76,4 +76,23 @@ TEST(Discovery, ReturnsTheCodeOfTheLastPhaseThatRan) {
     EXPECT_THAT(Discover(2, offline, 12053), ElementsAre("1 COM1 42"));
 }
 
+TEST(Discovery, TakesOnlyAnswersThatNameAUnitsAddress) {
+    const struct {
+        platform::Ipv4Address address;
+        bool isUnit;
+    } kCases[] = {
+        {{192, 168, 0, 7}, true}, {{127, 0, 0, 1}, true}, {{223, 255, 255, 254}, true}, {{255, 255, 255, 255}, false},
+        {{0, 0, 0, 0}, false},    {{0, 1, 2, 3}, false},  {{224, 0, 0, 1}, false},      {{240, 1, 2, 3}, false},
+    };
+    for (const auto& answer : kCases) {
+        std::vector<uint8_t> datagram(24, 0xFF);
+        std::ranges::copy(answer.address, datagram.begin() + 8);
+        const std::optional<DeviceListEntry> entry = ReadDiscoveryAnswer(datagram);
+        ASSERT_EQ(entry.has_value(), answer.isUnit) << platform::AddressText(answer.address);
+        if (!entry) continue;
+        EXPECT_EQ(TextOf(entry->address) + " " + TextOf(entry->identifier),
+                  platform::AddressText(answer.address) + " ffffffff");
+    }
+}
+
 }  // namespace
