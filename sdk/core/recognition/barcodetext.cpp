@@ -110,6 +110,11 @@ ErrorCode ParseBarcodeText(std::string_view text, ZR5_BarcodeData& data) {
 }
 
 std::optional<std::string> FormatBarcodeText(const ZR5_BarcodeData& data) {
+    const std::string formatCode = TextOf(data.formatCode);
+    if (formatCode.starts_with(kShortFormCode)) {
+        return Format("%s:%s:", TextOf(data.deviceName).c_str(), formatCode.c_str()) +
+               TextOf(std::span(data.comment).first(kShortCommentLength));
+    }
     if (data.areaCount > AREA_MAX) return std::nullopt;
     std::string text =
         Format("%s:%s:%s:%d:%d:%d:%d:", TextOf(data.deviceName).c_str(), TextOf(data.formatCode).c_str(),

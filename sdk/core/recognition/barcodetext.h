@@ -25,5 +25,6 @@ constexpr ErrorCode kErrQRNoText = 13004;
 /// failure sets at most areaCount, and never to more than AREA_MAX.
 ErrorCode ParseBarcodeText(std::string_view text, ZR5_BarcodeData& data);
 
-/// The full form. Nothing for a record that claims more than AREA_MAX areas.
+/// The short form for a format code that the reader takes for it, else the full form. Nothing for a record that claims
+/// more than AREA_MAX areas.
 std::optional<std::string> FormatBarcodeText(const ZR5_BarcodeData& data);

@@ -47,6 +47,22 @@ TEST(BarcodeText, HoldsEveryFieldOfTheRecord) {
     EXPECT_TRUE(AreEqual(parsed, kSample));
 }
 
+TEST(BarcodeText, HoldsTheFieldsOfAShortFormRecord) {
+    ZR5_BarcodeData data = kSample;
+    std::strcpy(data.formatCode, "011");
+    std::ranges::fill(data.comment, 'C');
+    const std::string text = "ZR-5:011:" + std::string(80, 'C');
+    EXPECT_EQ(FormatBarcodeText(data), text);
+
+    ZR5_BarcodeData expected{};
+    std::strcpy(expected.formatCode, "011");
+    std::copy_n(kSample.deviceName, 4, expected.deviceName);
+    std::fill_n(expected.comment, 80, 'C');
+    ZR5_BarcodeData parsed{};
+    ASSERT_EQ(ParseBarcodeText(text, parsed), kOk);
+    EXPECT_TRUE(AreEqual(parsed, expected));
+}
+
 TEST(BarcodeText, KeepsAllOfFiftyLargeAreas) {
     ZR5_BarcodeData data = kSample;
     data.areaCount = AREA_MAX;
