@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/descriptor.h"
+
 namespace platform {
 namespace {
 
@@ -48,6 +50,28 @@ bool CreateEmptyPrivateFile(const std::string& path) {
         IsOwnPlainFile(descriptor) && fchmod(descriptor, kOwnerReadWrite) == 0 && ftruncate(descriptor, 0) == 0;
     close(descriptor);
     return isReady;
+}
+
+std::optional<std::string> ReadPlainFile(const std::string& path, size_t limit) {
+    // O_NONBLOCK: opening a pipe would otherwise wait for a writer. A plain file is read as usual.
+    const Descriptor descriptor(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (!descriptor || fstat(descriptor.Number(), &status) != 0) return std::nullopt;
+    if (!S_ISREG(status.st_mode)) {
+        errno = EINVAL;
+        return std::nullopt;
+    }
+    std::string text(limit, '\0');
+    size_t length = 0;
+    while (length < limit) {
+        const ssize_t count = read(descriptor.Number(), text.data() + length, limit - length);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return std::nullopt;
+        if (count == 0) break;
+        length += static_cast<size_t>(count);
+    }
+    text.resize(length);
+    return text;
 }
 
 std::optional<std::string> PrivateTempDirectory() {

@@ -20,6 +20,10 @@ File CreateNewFile(const std::string& path);
 /// file of this user under no other name; a link is never followed.
 bool CreateEmptyPrivateFile(const std::string& path);
 
+/// The first `limit` bytes of a plain file, or nothing when `path` names something else (a pipe, a device, a
+/// directory) or cannot be read. Never waits for a writer.
+std::optional<std::string> ReadPlainFile(const std::string& path, size_t limit);
+
 /// A directory under the system's temporary directory that only this user can enter, made when first needed.
 std::optional<std::string> PrivateTempDirectory();
 

@@ -1,7 +1,8 @@
 #include "core/recognition/confidenceparam.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cstdio>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -10,7 +11,8 @@
 
 namespace {
 
-constexpr int kMaxLineLength = 127;
+constexpr size_t kMaxLineLength = 127;      // a longer line is read in pieces of this many characters
+constexpr size_t kMaxFileSize = 64 * 1024;  // what follows is not read: five levels take a few hundred
 
 /// Null for any other name; the level of the density correlation cannot be set.
 ConfidenceLevel* FindLevel(EvaluateConfidenceParameters& levels, std::string_view name) {
@@ -30,16 +32,24 @@ float ParseLevel(std::string_view text) {
     return level;
 }
 
+/// What a line reader of kMaxLineLength characters takes next: up to and with a newline.
+std::string_view NextPiece(std::string_view text) {
+    const size_t newline = text.find('\n');
+    return text.substr(0, newline == std::string_view::npos ? kMaxLineLength : std::min(newline + 1, kMaxLineLength));
+}
+
 }  // namespace
 
 bool ReadConfidenceParam(EvaluateConfidenceParameters& levels) {
-    const platform::File file(std::fopen("ConfidenceParam.ini", "r"));
-    if (!file) return false;
-
-    char line[kMaxLineLength + 1];
-    while (std::fgets(line, sizeof line, file.get()) != nullptr) {
+    const std::optional<std::string> text = platform::ReadPlainFile("ConfidenceParam.ini", kMaxFileSize);
+    if (!text) return false;
+    for (std::string_view rest = *text; !rest.empty();) {
+        const std::string_view piece = NextPiece(rest);
+        rest.remove_prefix(piece.size());
         std::string name, warning, error;
-        if (!(std::istringstream(line) >> name >> warning >> error)) continue;
+        // A line reader's text ends at a zero.
+        std::istringstream line(std::string(piece.substr(0, piece.find('\0'))));
+        if (!(line >> name >> warning >> error)) continue;
         if (ConfidenceLevel* level = FindLevel(levels, name)) *level = {ParseLevel(warning), ParseLevel(error)};
     }
     return true;

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "core/recognition/chartdefinition.h"
@@ -145,6 +147,32 @@ TEST(ConfidenceParam, ReplacesOnlyTheLevelsThatTheFileNamesInFull) {
     EXPECT_TRUE(ReadConfidenceParam(levels));
     EXPECT_THAT(levels, FieldsAre(FieldsAre(1.5, 20), FieldsAre(25, 50), FieldsAre(25, 50), FieldsAre(25, 50),
                                   FieldsAre(0, 7), FieldsAre(0.3F, 0.5)));
+}
+
+// A planted name must not hold up a connection: a pipe would wait for a writer, and /dev/zero never ends.
+TEST(ConfidenceParam, PassesOverWhatIsNoPlainFileAndReadsOnlyTheStartOfALongOne) {
+    namespace fs = std::filesystem;
+    const ScratchDirectory directory;
+    const fs::path file = "ConfidenceParam.ini";
+    const std::function<void()> kPlanted[] = {
+        [&] { ASSERT_EQ(mkfifo(file.c_str(), S_IRUSR | S_IWUSR), 0); },
+        [&] { fs::create_symlink("/dev/zero", file); },
+        [&] { fs::create_directory(file); },
+    };
+    for (const auto& plant : kPlanted) {
+        plant();
+        EvaluateConfidenceParameters levels = kDefaultConfidenceLevels;
+        EXPECT_FALSE(ReadConfidenceParam(levels));
+        fs::remove(file);
+    }
+
+    std::ofstream(file) << "areaSizeMismatchLevel 1 2\n";
+    fs::resize_file(file, uintmax_t{1} << 40);  // a terabyte that takes no room, with a last line beyond it
+    std::ofstream(file, std::ios::app) << "\npatchWidthDeviationLevel 3 4\n";
+    EvaluateConfidenceParameters levels = kDefaultConfidenceLevels;
+    EXPECT_TRUE(ReadConfidenceParam(levels));
+    EXPECT_THAT(levels, FieldsAre(FieldsAre(25, 50), FieldsAre(25, 50), FieldsAre(25, 50), FieldsAre(25, 50),
+                                  FieldsAre(1, 2), FieldsAre(0.3F, 0.5)));
 }
 
 }  // namespace
