@@ -37,16 +37,25 @@ bool IsWithinReach(const Bounds& area, const Bounds& other) {
            IsBeside(Transposed(area), Transposed(other), {kReachY, kReachX});
 }
 
+/// Whether `hook` lies beside the rows of `area` or above or below its columns. A crop mark off a corner does not.
+bool IsInLine(const Bounds& area, const Bounds& hook) {
+    const bool sharesRows = hook.top <= area.bottom && area.top <= hook.bottom;
+    const bool sharesCols = hook.left <= area.right && area.left <= hook.right;
+    return sharesRows || sharesCols;
+}
+
 /// A cleared record is all zeros. The test for it passes over every box with an edge on 0, also one on the image's
 /// left or top border.
 bool HasNoZeroEdge(const Bounds& box) { return box.left != 0 && box.right != 0 && box.top != 0 && box.bottom != 0; }
 
-/// Each neighbour that joins brings others within reach. The result stops a pixel short on the right and at the bottom.
-Bounds GrowIsolationChart(Bounds area, const std::vector<Bounds>& neighbours) {
+/// Each neighbour that joins brings others within reach; hooks join only `IsInLine`. The result stops a pixel short
+/// on the right and at the bottom.
+Bounds GrowIsolationChart(Bounds area, const std::vector<Bounds>& neighbours, bool areHooks) {
     for (Bounds before; area != before;) {
         before = area;
         for (const Bounds& neighbour : neighbours) {
-            if (HasNoZeroEdge(neighbour) && IsWithinReach(area, neighbour)) area = Union(area, neighbour);
+            const bool joins = HasNoZeroEdge(neighbour) && IsWithinReach(area, neighbour);
+            if (joins && (!areHooks || IsInLine(area, neighbour))) area = Union(area, neighbour);
         }
     }
     return {area.left, area.top, area.right - 1, area.bottom - 1};
@@ -87,6 +96,6 @@ void IsolationChartExtractor::MergeIsolationCharts(ChartImageList& charts) const
     std::vector<Bounds> hooks;
     for (const HookAreaRecord& hook : hooks_) hooks.push_back(hook.box);
 
-    const Bounds area = GrowIsolationChart(GrowIsolationChart(patches.back(), patches), hooks);
+    const Bounds area = GrowIsolationChart(GrowIsolationChart(patches.back(), patches, false), hooks, true);
     last->CutFrom(sheet_, AbsorbChartsIntoIsolationChart(*last, area, charts).Rect());
 }
