@@ -1,5 +1,6 @@
 #include "chart/patchmetricsanalyses.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "diagnostics/log.h"
@@ -28,12 +29,21 @@ uint16_t WeightOfBin(const Samples& samples, int bin) {
     return weight;
 }
 
-/// The fullest bin. Of two equally full ones that with the stronger lines, and failing that the larger size.
+/// The fullest bin, each counted together with its fuller neighbour: sizes that straddle a bin edge split in two, and
+/// the two halves must not lose to a class of fewer sizes that fits into one bin. Of two equally full ones that with
+/// the stronger lines, and failing that the larger size.
 int PickPeakBin(const Samples& samples) {
     const Histogram histogram(samples.sizes, kBinCount, 0, kBinCount * kBinWidthMm);
-    const int first = GetHistogramNthPeakBin(histogram.hist, 0);
-    const int second = GetHistogramNthPeakBin(histogram.hist, 1);
-    if (histogram.hist[first] != histogram.hist[second]) return first;
+    const std::vector<float>& hist = histogram.hist;
+    std::vector<float> withNeighbour(hist.size());
+    for (size_t bin = 0; bin < hist.size(); ++bin) {
+        const float before = bin > 0 ? hist[bin - 1] : 0;
+        const float after = bin + 1 < hist.size() ? hist[bin + 1] : 0;
+        withNeighbour[bin] = hist[bin] > 0 ? hist[bin] + std::max(before, after) : 0;
+    }
+    const int first = GetHistogramNthPeakBin(withNeighbour, 0);
+    const int second = GetHistogramNthPeakBin(withNeighbour, 1);
+    if (withNeighbour[first] != withNeighbour[second]) return first;
     return WeightOfBin(samples, first) > WeightOfBin(samples, second) ? first : second;
 }
 

@@ -49,6 +49,15 @@ TEST(PatchMetrics, AreTheCommonestDistancesOfTheEdges) {
     EXPECT_EQ(metrics.gapHeight.count, 0);
 }
 
+TEST(PatchMetrics, CountASizeThatStraddlesABinEdgeAsOne) {
+    // Five isolated patches of 6.5 mm, measured on either side of that bin edge (154 bins are 6.52 mm, 152 are 6.43),
+    // and four gaps of 5.2 mm (123 bins) between them.
+    const PatchMetrics metrics =
+        PatchMetricsAnalyses::Analyze(BinsAt({0, 154, 277, 429, 552, 706, 829, 981, 1104, 1258}), {});
+    EXPECT_NEAR(metrics.patchWidth.mean, (3 * 154 + 2 * 152) / 5.0 / 2 * kMmPerPixel, 1e-5);
+    EXPECT_EQ(metrics.patchWidth.count, 5);
+}
+
 TEST(PatchMetrics, BreakATieByVotesAndThenForTheLargerSize) {
     HoughBins lines = BinsAt({10, 210, 610});
     EXPECT_NEAR(PatchMetricsAnalyses::Analyze(lines, {}).patchWidth.mean, 200 * kMmPerPixel, 1e-5);
