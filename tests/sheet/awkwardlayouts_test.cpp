@@ -25,6 +25,16 @@ std::vector<sim::AreaDesign> WithShortLastColumn(sim::AreaDesign area, int fille
     return {area, lastColumn};
 }
 
+/// Black bars fill the gaps between the rows, over the whole width of the area.
+sim::SheetDesign WithBarsBetweenRows(const sim::AreaDesign& area) {
+    sim::SheetDesign design = {.size = sim::kA5, .areas = {area}};
+    for (int row = 1; row < area.rows; ++row) {
+        design.shapes.push_back(
+            {{area.origin.x, area.PatchRect(row, 0).y - area.gap.height, area.Outline().width, area.gap.height}});
+    }
+    return design;
+}
+
 std::vector<Layout> Layouts() {
     const sim::AreaDesign strong = {
         .origin = {20, 30}, .rows = 9, .cols = 7, .patchSize = {9, 9}, .palette = sim::Palette::Strong};
@@ -38,6 +48,9 @@ std::vector<Layout> Layouts() {
     return {
         {"ShortLastColumn", {.size = sim::kA5, .areas = WithShortLastColumn(strong, 3)}, {.skew = 0.8}},
         {"GappedShortLastColumn", {.size = sim::kA5, .areas = WithShortLastColumn(gapped, 7)}, {.skew = -1}},
+        {"BlackBarsBetweenRows",
+         WithBarsBetweenRows({.origin = {20, 30}, .rows = 10, .cols = 8, .patchSize = {9, 9}, .gap = {0, 1}}),
+         {.skew = 0.6}},
         {"LastPatchALightTint", {.size = sim::kA5, .areas = {endsInATint}}, {.skew = 0.5}},
     };
 }
