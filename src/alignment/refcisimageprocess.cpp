@@ -7,6 +7,7 @@
 #include "alignment/masks.h"
 #include "diagnostics/exceptionhandler.h"
 #include "diagnostics/log.h"
+#include "diagnostics/logscope.h"
 #include "imaging/cisimage.h"
 #include "imaging/debugimage.h"
 #include "imaging/drawing.h"
@@ -34,12 +35,10 @@ bool Succeeds(const char* name, const Operation& operation) {
 /// The frame of both image setters. `take` gets a view of the caller's pixels, which it only reads.
 template <typename Take>
 bool TakeImage(const char* name, const uint8_t* buffer, uint32_t width, uint32_t height, int type, const Take& take) {
-    Log_printf_("%s(width:%u height:%u) start\n", name, width, height);
-    const bool isTaken = Succeeds(name, [&] {
+    const ResultScope scope(name, "(width:%u height:%u)", width, height);
+    return scope.ReturnOk(Succeeds(name, [&] {
         return take(cv::Mat(static_cast<int>(height), static_cast<int>(width), type, const_cast<uint8_t*>(buffer)));
-    });
-    Log_printf_("%s -> %s\n", name, OkOrNg(isTaken));
-    return isTaken;
+    }));
 }
 
 /// MakeEdgeImg keeps only edges as soft as those of a scan, and would find none in a drawn picture. The picture itself
