@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "diagnostics/log.h"
 #include "diagnostics/logscope.h"
@@ -60,16 +61,27 @@ void RemoveWeakNeighborLines(HoughBins& lines, double lengthMm) {
     std::ranges::stable_sort(lines, {}, &HoughBin::votes);
     std::ranges::reverse(lines);
 
-    HoughBins kept;
-    for (auto strong = lines.begin(); strong != lines.end(); ++strong) {
-        if (IsEmpty(*strong)) continue;
-        kept.push_back(*strong);
-        for (auto weak = strong + 1; weak != lines.end(); ++weak) {
-            if (IsEmpty(*weak) || std::abs(strong->rho - weak->rho) >= kNearDistance) continue;
-            const bool isParallel = std::abs(strong->theta - weak->theta) < tolerance;
-            if (isParallel && weak->votes > strong->votes * kVoteRatio) kept.push_back(*weak);
-            *weak = {};
+    // Each line is judged once, by the strongest line kept before it that lies near it. One that none lies near is
+    // kept. A line kept beside a stronger one judges those that lie near it alone, such as what is left of its votes.
+    enum class Verdict { Open, Kept, Dropped };
+    std::vector<Verdict> verdicts(lines.size(), Verdict::Open);
+    for (size_t strong = 0; strong < lines.size(); ++strong) {
+        if (IsEmpty(lines[strong]) || verdicts[strong] == Verdict::Dropped) continue;
+        verdicts[strong] = Verdict::Kept;
+        for (size_t weak = strong + 1; weak < lines.size(); ++weak) {
+            if (IsEmpty(lines[weak]) || verdicts[weak] != Verdict::Open ||
+                std::abs(lines[strong].rho - lines[weak].rho) >= kNearDistance) {
+                continue;
+            }
+            const bool isParallel = std::abs(lines[strong].theta - lines[weak].theta) < tolerance;
+            const bool isStrong = lines[weak].votes > lines[strong].votes * kVoteRatio;
+            verdicts[weak] = isParallel && isStrong ? Verdict::Kept : Verdict::Dropped;
         }
+    }
+
+    HoughBins kept;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (verdicts[i] == Verdict::Kept) kept.push_back(lines[i]);
     }
     std::ranges::stable_sort(kept, {}, &HoughBin::rho);
     lines = std::move(kept);

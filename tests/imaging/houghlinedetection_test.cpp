@@ -67,6 +67,11 @@ TEST(Hough, PrunesDoubleWeakAndCrookedLines) {
     RemoveWeakNeighborLines(lines, 200);
     EXPECT_THAT(lines, ElementsAre(HoughBin{200, 500, 100}, HoughBin{200, 540, 30}, HoughBin{260, 700, 5}));
 
+    // The crooked line lies beyond the strongest line's reach, but near the one kept beside it.
+    lines = {{200, 500, 100}, {200, 590, 90}, {250, 600, 20}};
+    RemoveWeakNeighborLines(lines, 200);
+    EXPECT_THAT(lines, ElementsAre(HoughBin{200, 500, 100}, HoughBin{200, 590, 90}));
+
     lines = {{200, 1, 50}, {201, 2, 50}, {350, 3, 40}, {202, 4, 30}};
     RemoveOutlierOnNeighborLine(lines);
     EXPECT_THAT(lines, ElementsAre(HoughBin{200, 1, 50}, HoughBin{201, 2, 50}, HoughBin{202, 4, 30}));
