@@ -1,5 +1,6 @@
 #include "sheet/imagesegmentation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "diagnostics/logscope.h"
@@ -36,6 +37,16 @@ bool IsPlausible(double angle, double paperTopAngle) {
                     kMaxAngleFromPaperTop);
         return false;
     }
+    return true;
+}
+
+/// A single patch's edges are too short for its smallest rectangle to show a turn of less than about half a degree:
+/// it comes out upright. The paper's edge is far longer.
+bool YieldsToPaperEdge(const cv::RotatedRect& box, const Quad& paper) {
+    constexpr int kPatchSizeMax = std::max(gl_nPatchWidthMax, gl_nPatchHeightMax);
+    const bool hasPaperEdge = paper.lt != paper.rt;
+    if (!hasPaperEdge || std::max(box.size.width, box.size.height) > kPatchSizeMax) return false;
+    Log_printf_("Error: Area(%Gx%G) no larger than a patch (%d)\n", box.size.width, box.size.height, kPatchSizeMax);
     return true;
 }
 
@@ -97,7 +108,8 @@ void ImageSegmentation::MeasureRotation(ChartPaper& paper) {
     const cv::Point farCorner(sheet_.image.cols, sheet_.image.rows);
     const std::optional<AreaRotation> measured = MeasureMaxArea(farCorner);
 
-    const bool isTrusted = measured && IsPlausible(measured->angle, paperTopAngle);
+    const bool isTrusted =
+        measured && IsPlausible(measured->angle, paperTopAngle) && !YieldsToPaperEdge(measured->box, paper.paperRect);
     if (!isTrusted) Log_printf_("Angle detection failed: Fallback to PaperTopAngle(%G)\n", paperTopAngle);
     paper.angle = sheet_.rotationAngle = isTrusted ? measured->angle : paperTopAngle;
     paper.rotationCentre = sheet_.rotationCentre = measured ? measured->centre : farCorner;

@@ -93,6 +93,19 @@ TEST(PreProcess, TrustsThePaperEdgeOverAChartPrintedAskew) {
     EXPECT_NEAR(extractor->GetChartPaper().angle, 1, 0.1);
 }
 
+TEST(PreProcess, TrustsThePaperEdgeOverASinglePatch) {
+    const ScratchDirectory directory;
+    const sim::SheetDesign design{.size = sim::kA5,
+                                  .areas = {{.rows = 4, .cols = 3, .patchSize = {20, 20}, .gap = {4, 4}}}};
+    for (const double skew : {-0.5, 0.2, 1.5}) {
+        SCOPED_TRACE(skew);
+        const auto extractor = CreatePatchPosExtractor(kModeNoiseReduction);
+        ASSERT_EQ(extractor->SetCisWholeImage(sim::Scanner(design, {.skew = skew}).Scan()), AlgoResult::SUCCESS);
+        ASSERT_EQ(extractor->PreProcess(), AlgoResult::SUCCESS);
+        EXPECT_NEAR(extractor->GetChartPaper().angle, skew, 0.05);
+    }
+}
+
 TEST(PreProcess, CutsSpikesOffTheChartOnlyWithNoiseReduction) {
     const ScratchDirectory directory;
     sim::SheetDesign design{.size = sim::kA6, .shapes = {{{20, 30, 40, 40}}, {{60, 50, 10, 0.4}}}};
