@@ -151,18 +151,6 @@ class DetectionOfSheet : public Detection, public testing::WithParamInterface<Sh
 
 void PrintTo(const SheetCase& sheet, std::ostream* stream) { *stream << sheet.name; }
 
-/// In pixels. The two sides of a narrow gap share a peak of the Hough histogram, so the boundary found there may lie
-/// anywhere in the gap, and a centre can miss the usual tolerance.
-double ToleranceFor(const sim::SheetDesign& design) {
-    constexpr double kNarrowGapMm = 1.5;
-    double tolerance = kCentreTolerance;
-    for (const sim::AreaDesign& area : design.areas) {
-        const double gap = std::max(area.gap.width, area.gap.height);
-        if (gap < kNarrowGapMm) tolerance = std::max(tolerance, gap * sim::kPixelsPerMm);
-    }
-    return tolerance;
-}
-
 std::string NameOf(const testing::TestParamInfo<SheetCase>& info) { return info.param.name; }
 
 /// Cuts a sequence behind every patch that is marked as the last of its rail.
@@ -183,7 +171,7 @@ TEST_P(DetectionOfSheet, FindsEveryPatchAndVisitsItOnce) {
     ASSERT_EQ(Detect(scanner, sheet.matrix), AlgoResult::SUCCESS);
     const TruthComparison comparison = CompareWithTruth(extractor_->WholePatchLists(), scanner);
     EXPECT_TRUE(comparison.HasRightLayout()) << comparison;
-    EXPECT_LE(comparison.worstError, ToleranceFor(sheet.design));
+    EXPECT_LE(comparison.worstError, kCentreTolerance);
     EXPECT_LE(comparison.meanError, kCentreTolerance);
 
     std::multiset<const PatchInfo*> patches;
