@@ -4,6 +4,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "diagnostics/log.h"
+#include "diagnostics/logscope.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ LineNoiseCorrection::LineNoiseCorrection(int nThresLineNoiseWidthMax)
 }
 
 void LineNoiseCorrection::LineNoiseModification(cv::Mat& image, const NoiseLineRanges& ranges) const {
-    constexpr const char* kName = "LineNoiseCorrection::LineNoiseModification";
-    Log_printf_("%s(vecInvalidPixels.size:%u type:%d) start\n", kName, static_cast<unsigned>(ranges.size()), 1);
+    const ResultScope scope("LineNoiseCorrection::LineNoiseModification", "(vecInvalidPixels.size:%u type:%d)",
+                            static_cast<unsigned>(ranges.size()), 1);
     if (image.empty()) return;
 
     if (static_cast<double>(ranges.size()) / image.cols > kMaxRangeDensity) {
@@ -62,5 +63,5 @@ void LineNoiseCorrection::LineNoiseModification(cv::Mat& image, const NoiseLineR
     } else {
         ApplyRepairs(image, PlanRepairs(ranges, nThresLineNoiseWidthMax_, image.cols));
     }
-    Log_printf_("%s -> OK\n", kName);
+    scope.ReturnOk(true);
 }

@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "diagnostics/log.h"
+#include "diagnostics/logscope.h"
 #include "geometry/rounding.h"
 #include "imaging/histogram1d.h"
 
@@ -213,10 +214,8 @@ uint16_t PaperWhiteBinarization::CalcPaperWhiteThres(const cv::Mat& grey, Thresh
 }
 
 AlgoResult PaperWhiteBinarization::Exec(cv::Mat& grey, uint8_t binValue, ThresholdRule rule) const {
-    constexpr const char* kName = "PaperWhiteBinarization::Exec";
-    Log_printf_("%s(cis_img[rows:%d cols:%d] binValue:%d procType:%u) start\n", kName, grey.rows, grey.cols, binValue,
-                static_cast<unsigned>(rule));
+    const StepScope scope("PaperWhiteBinarization::Exec", "(cis_img[rows:%d cols:%d] binValue:%d procType:%u)",
+                          grey.rows, grey.cols, binValue, static_cast<unsigned>(rule));
     cv::threshold(grey, grey, CalcPaperWhiteThres(grey, rule), binValue, cv::THRESH_BINARY_INV);
-    Log_printf_("%s end\n", kName);
     return AlgoResult::SUCCESS;
 }
