@@ -53,13 +53,29 @@ bool CQuillmarCore::OpenLog(SourceLocation where) {
     return SDKLOG_open_([this] { LogSystemInfo(); }, where);
 }
 
-ErrorCode CQuillmarCore::Connect(uint32_t kind, const std::string& address, LifePolling polling) {
+ErrorCode CQuillmarCore::Connect(uint32_t kind, const std::string& address, LifePolling polling,
+                                 Connecting connecting) {
     constexpr const char* kName = "CQuillmarCore::Connect";
     SDKLOG_printf("%s {\n", kName);
-    const ErrorCode result = OpenTransport(kind, address, polling);
+    ErrorCode result = OpenTransport(kind, address, polling);
     if (result == kOk && SDKLOG_isOpen()) LogSystemInfo();
+    if (result == kOk) result = ConnectingFailure(connecting);
     SDKLOG_printf("} %s -> %d\n", kName, result);
     return result;
+}
+
+void CQuillmarCore::EndConnecting() {
+    if (const auto transport = Transport()) transport->EndConnecting();
+}
+
+ErrorCode CQuillmarCore::ConnectingFailure(Connecting connecting) {
+    const auto transport = Transport();
+    const ErrorCode failure = transport ? transport->ConnectingFailure() : kOk;
+    if (failure != kOk)
+        CloseLink();
+    else if (connecting == Connecting::Ends)
+        EndConnecting();
+    return failure;
 }
 
 ErrorCode CQuillmarCore::OpenTransport(uint32_t kind, const std::string& address, LifePolling polling) {

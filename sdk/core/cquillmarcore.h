@@ -42,6 +42,10 @@ class RefCisImageProcess;
 
 enum class ConnectionRole : uint32_t { Application = 0, Factory = 1 };
 
+/// Whether a connection is made when Connect returns, or only when its caller, having exchanged what it needs, calls
+/// EndConnecting. Until then the first time-out fails it, and no exchange after it waits (ICommunication).
+enum class Connecting { Ends, GoesOn };
+
 /// Whether PollingStatus waits while a state lasts, or until it comes.
 enum class MechaWait : uint32_t { While = 0, Until = 1 };
 
@@ -70,7 +74,9 @@ public:
     CBuffer& Buffer() const { return *m_pBuffer; }
 
     /// `kind` is a ZR5_DeviceKind, and `address` a host or a port name. An earlier connection is closed first.
-    ErrorCode Connect(uint32_t kind, const std::string& address, LifePolling polling);
+    ErrorCode Connect(uint32_t kind, const std::string& address, LifePolling polling,
+                      Connecting connecting = Connecting::Ends);
+    void EndConnecting();
 
     /// An operation that another thread has under way fails as if its time had run out.
     ErrorCode Disconnect();
@@ -403,6 +409,9 @@ private:
 
     /// Stops the keep-alive and closes the transport. Returns whether there was one.
     bool CloseLink();
+
+    /// The time-out that gave up on the connection being made; the link is then closed.
+    ErrorCode ConnectingFailure(Connecting connecting);
 
     /// One exchange; returns the first failure of the transport, the reply and the unit.
     ErrorCode Exchange(CBaseCommand& command, ErrorCode notConnected,

@@ -23,16 +23,18 @@ ErrorCode CCommunication::Send(Bytes message) {
 
 ErrorCode CCommunication::SendCommand(IBaseCommand& command, Await await, std::chrono::milliseconds timeout) {
     const std::scoped_lock lock(m_mutex);
+    if (const ErrorCode failure = ConnectingFailure()) return failure;
     m_ledger.Begin(m_buffer.TakeReplies());
     if (const ErrorCode error = SendRequest(command)) return error;
     if (await == Await::Nothing) return kOk;
 
     const std::vector<Message> replies = AwaitReplies(timeout);
-    return replies.empty() ? m_traits.errors.replyTimeout : command.SetReply(replies.back());
+    return replies.empty() ? TimedOut(m_traits.errors.replyTimeout) : command.SetReply(replies.back());
 }
 
 ErrorCode CCommunication::SendDisplayImage(PanelRequest request, const ZR5_DisplayImage& panel) {
     const std::scoped_lock lock(m_mutex);
+    if (const ErrorCode failure = ConnectingFailure()) return failure;
     m_ledger.Begin(m_buffer.TakeReplies());
     for (uint32_t block = 0; block < kPanelBlockCount; ++block) {
         if (const ErrorCode error = SendRequest(CBaseCommand_0x0005(request, panel, block))) return error;
@@ -44,7 +46,14 @@ ErrorCode CCommunication::SendDisplayImage(PanelRequest request, const ZR5_Displ
         if (const ErrorCode error = anyBlock.SetReply(reply)) return error;
         if (const ErrorCode refusal = anyBlock.GetResult()) return refusal;
     }
-    return replies.empty() ? m_traits.errors.panelReplyTimeout : kOk;
+    return replies.empty() ? TimedOut(m_traits.errors.panelReplyTimeout) : kOk;
+}
+
+void CCommunication::EndConnecting() { m_isConnecting = false; }
+
+ErrorCode CCommunication::TimedOut(ErrorCode timeout) {
+    if (m_isConnecting) m_connectingFailure = timeout;
+    return timeout;
 }
 
 ErrorCode CCommunication::SendRequest(const IBaseCommand& command) {

@@ -1,6 +1,7 @@
 // The exchanges with the base unit, which are the same over every channel.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -22,6 +23,8 @@ public:
     ErrorCode SendCommand(IBaseCommand& command, Await await = Await::Reply,
                           std::chrono::milliseconds timeout = kReplyTimeout) final;
     ErrorCode SendDisplayImage(PanelRequest request, const ZR5_DisplayImage& panel) final;
+    void EndConnecting() final;
+    ErrorCode ConnectingFailure() const final { return m_isConnecting ? m_connectingFailure.load() : kOk; }
 
 protected:
     CCommunication(CBuffer& buffer, const TransportTraits& traits) : m_buffer(buffer), m_traits(traits) {}
@@ -35,11 +38,16 @@ private:
     /// Empty when the time ran out.
     std::vector<Message> AwaitReplies(std::chrono::milliseconds timeout);
 
+    /// `timeout` is the code of the time-out.
+    ErrorCode TimedOut(ErrorCode timeout);
+
     CBuffer& m_buffer;
     TransportTraits m_traits;
     std::optional<FragmentStream> m_stream;
     std::mutex m_mutex;  // held for a whole exchange; guards m_ledger and the sending half of m_stream
     ReplyLedger m_ledger;
+    std::atomic<bool> m_isConnecting = true;
+    std::atomic<ErrorCode> m_connectingFailure = kOk;
     std::mutex m_closeMutex;  // only one thread may wait for the end of m_receiveThread
     CReceiveThread m_receiveThread{*this, m_buffer};
 };

@@ -44,4 +44,12 @@ public:
 
     /// Sends the texts and the kPanelImageSize bytes of the picture. Fails when the unit refuses any block.
     virtual ErrorCode SendDisplayImage(PanelRequest request, const ZR5_DisplayImage& panel) = 0;
+
+    /// Until this is called, the connection is still being made, and the first exchange that times out gives up on it:
+    /// every later one fails at once with the same code. A silent unit then costs one time-out, and not one for each
+    /// exchange of the connection. From now on a time-out costs only the exchange that it strikes.
+    virtual void EndConnecting() = 0;
+
+    /// The time-out that gave up on the connection being made, or kOk.
+    virtual ErrorCode ConnectingFailure() const = 0;
 };

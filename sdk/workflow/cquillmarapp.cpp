@@ -56,15 +56,23 @@ ErrorCode CQuillmarApp::ConnectAs(ConnectionRole role, const DeviceListEntry& de
     const std::scoped_lock lock(m_connectionMutex);
     if (IsConnected()) return kOk;
 
-    if (const ErrorCode error = m_pCore->Connect(device.kind, TextOf(device.address), LifePolling::On)) return error;
-    if (const ErrorCode error = m_pCore->SetApplicationID(applicationID, role)) {
-        m_pCore->Disconnect();
-        return error;
-    }
+    if (const ErrorCode error = OpenAndGreet(role, device, applicationID)) return error;
     // Before the first event, whose handler may already call in.
     m_connection = device.kind == ZR5_DEVICE_NETWORK ? Connection::Network : Connection::Usb;
     m_framework.Start();
     return m_pCore->Buffer().GetStatusWords().HasAuthority() ? CheckFirstMeasurementDay(*m_pCore) : kOk;
+}
+
+ErrorCode CQuillmarApp::OpenAndGreet(ConnectionRole role, const DeviceListEntry& device,
+                                     std::string_view applicationID) {
+    const ErrorCode opened = m_pCore->Connect(device.kind, TextOf(device.address), LifePolling::On, Connecting::GoesOn);
+    if (opened != kOk) return opened;
+    if (const ErrorCode error = m_pCore->SetApplicationID(applicationID, role)) {
+        m_pCore->Disconnect();
+        return error;
+    }
+    m_pCore->EndConnecting();
+    return kOk;
 }
 
 ErrorCode CQuillmarApp::Disconnect() {

@@ -117,6 +117,7 @@ private:
     bool IsBetweenSheets() const { return m_SDKStatus <= SDK_WAIT_AUTHORITY; }
 
     ErrorCode ConnectAs(ConnectionRole role, const DeviceListEntry& device, std::string_view applicationID);
+    ErrorCode OpenAndGreet(ConnectionRole role, const DeviceListEntry& device, std::string_view applicationID);
     void CloseConnection();
 
     // The callers of these hold m_stepMutex.

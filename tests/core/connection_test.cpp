@@ -3,6 +3,7 @@
 #include <future>
 
 #include "rig.h"
+#include "support/scratchdirectory.h"
 
 namespace {
 
@@ -73,6 +74,36 @@ TEST(Connection, DisconnectingFromASilentUnitDoesNotWaitForTheKeepAlive) {
     const platform::TimePoint start = platform::Now();
     EXPECT_EQ(rig.core.Disconnect(), kOk);
     EXPECT_LT(platform::Now() - start, 10s) << "a third of a reply's time-out";
+}
+
+// A unit that takes the connection, and then answers nothing that is asked while connecting.
+TEST(Connection, ToASilentUnitGivesUpAfterOneTimeOut) {
+    RigClock clock;
+    sim::Instrument instrument({.keepsRequests = true});
+    const std::string address = instrument.ServeTcp();
+    for (const uint32_t command : {0x0000, 0x0001, 0x0003, 0x0216})
+        instrument.Plan({.command = command, .kind = Kind::Missing, .times = 1000});
+    CQuillmarCore core;
+    const auto isOneTimeOut = [&](const std::function<ErrorCode()>& exchanges) {
+        const platform::TimePoint start = platform::Now();
+        const ErrorCode error = clock.InAHurry(exchanges);
+        const platform::Duration waited = platform::Now() - start;
+        if (error == 4101 && waited < 45s) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << error << " after " << waited / 1s << " s";
+    };
+    {
+        const ScratchDiagnostics diagnostics;  // with them, the core first asks the unit who it is
+        EXPECT_TRUE(isOneTimeOut([&] { return core.Connect(ZR5_DEVICE_NETWORK, address, LifePolling::On); }));
+        EXPECT_FALSE(core.IsConnected());
+    }
+
+    ASSERT_EQ(core.Connect(ZR5_DEVICE_NETWORK, address, LifePolling::On, Connecting::GoesOn), kOk);
+    EXPECT_TRUE(isOneTimeOut([&] { return core.SetApplicationID("HOST", ConnectionRole::Application); }));
+    instrument.TakeRequests();
+    EXPECT_EQ(core.LockDevice(LockMode::Lock), 4101U);
+    EXPECT_THAT(instrument.TakeRequests(), testing::IsEmpty());
+    core.EndConnecting();
+    EXPECT_EQ(core.LockDevice(LockMode::Lock), kOk);
 }
 
 TEST(Connection, DisconnectingEndsTheExchangeOfAnotherThread) {

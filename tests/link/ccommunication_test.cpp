@@ -12,6 +12,7 @@ TEST(Exchange, ThatIsNotWaitedForLeavesItsReplyToNobody) {
     CBuffer buffer;
     CCommunicationSocket transport(instrument.ServeTcp(), buffer);
     ASSERT_EQ(transport.Open(), kOk);
+    transport.EndConnecting();  // so that the time-out below does not give up on the unit
 
     CBaseCommand_0x0007 refused(LockMode::ErrorTest);
     EXPECT_EQ(transport.SendCommand(refused, Await::Nothing), kOk);
