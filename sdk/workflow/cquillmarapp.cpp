@@ -56,7 +56,10 @@ ErrorCode CQuillmarApp::ConnectAs(ConnectionRole role, const DeviceListEntry& de
     const std::scoped_lock lock(m_connectionMutex);
     if (IsConnected()) return kOk;
 
-    if (const ErrorCode error = OpenAndGreet(role, device, applicationID)) return error;
+    m_isConnecting = true;
+    const ErrorCode error = OpenAndGreet(role, device, applicationID);
+    m_isConnecting = false;
+    if (error != kOk) return error;
     // Before the first event, whose handler may already call in.
     m_connection = device.kind == ZR5_DEVICE_NETWORK ? Connection::Network : Connection::Usb;
     m_framework.Start();
@@ -78,7 +81,11 @@ ErrorCode CQuillmarApp::OpenAndGreet(ConnectionRole role, const DeviceListEntry&
 ErrorCode CQuillmarApp::Disconnect() {
     return Logged("CQuillmarApp::Disconnect", [&] {
         if (CFrameworkThread::IsCallingThread()) return gate::kDisconnect.wrongStatus;  // it would wait for itself
+        // A connection that is being made holds the mutex while it waits for the unit; a closed channel ends the wait.
+        const bool isAbandoning = m_isConnecting;
+        if (isAbandoning) m_pCore->CutLink();
         const std::scoped_lock lock(m_connectionMutex);
+        if (isAbandoning && !IsConnected()) return kOk;
         const ErrorCode result = Admit(gate::kDisconnect, IsBetweenSheets());
         if (result == kOk) CloseConnection();
         return result;

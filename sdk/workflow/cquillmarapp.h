@@ -160,5 +160,6 @@ private:
 
     // Held while connecting and disconnecting, and taken before m_stepMutex. The event handler never takes it.
     std::mutex m_connectionMutex;
+    std::atomic<bool> m_isConnecting = false;  // while the unit is being greeted, so that a disconnection can end it
     CFrameworkThread m_framework{*this, *m_pCore};
 };

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <future>
 #include <system_error>
 
 #include "host.h"
+#include "support/eventually.h"
 #include "support/hostchart.h"
 
 namespace {
@@ -233,6 +235,25 @@ TEST(Connection, TakesAGarbledFirstReplyForAFaultOfTheLink) {
         host.instrument.Plan(garbled.reply);
         EXPECT_EQ(garbled.connect(&host.Device(), "HOST"), ZR5_ERROR_COMMUNICATION) << ZR5_GetLastError();
     }
+}
+
+/// A unit that takes the connection, and then answers nothing that the library asks while connecting.
+void Silence(sim::Instrument& instrument) {
+    for (const uint32_t command : {0x0000, 0x0001, 0x0003, 0x0216})
+        instrument.Plan({.command = command, .kind = sim::ReplyFault::Kind::Missing, .times = 1000});
+}
+
+TEST(Connection, ToASilentUnitEndsAtOnceWhenTheHostDisconnects) {
+    using namespace std::chrono_literals;
+    Host host(Host::Link::Network, {.keepsRequests = true});
+    Silence(host.instrument);
+    auto connecting = std::async(std::launch::async, [&] { return ZR5_Connect(&host.Device(), "HOST"); });
+    ASSERT_TRUE(Eventually([&] { return !host.instrument.TakeRequests().empty(); }));
+
+    const platform::TimePoint start = platform::Now();
+    EXPECT_EQ(ZR5_Disconnect(), ZR5_OK);
+    EXPECT_EQ(connecting.get(), ZR5_ERROR_COMMUNICATION);
+    EXPECT_LT(platform::Now() - start, 10s) << "a third of a reply's time-out";
 }
 
 TEST(Connection, IsUndoneWhenTheUnitRefusesTheApplication) {
