@@ -42,7 +42,9 @@ ZR5_API uint32_t ZR5_RegisterDisplayImage(const ZR5_DisplayImage* insertSheet, c
 /// first 20 characters of `applicationID`. A head that was never used is given today as its first day. Does nothing
 /// while connected. Asks the instrument.
 ///
-/// ZR5_ERROR_CONNECT; ZR5_NOTICE_HEAD_OVER_11_MONTHS. When only the head fails to answer, the connection stands too.
+/// ZR5_ERROR_CONNECT; ZR5_ERROR_COMMUNICATION when the instrument's answer is garbled, or when it leaves one question
+/// unanswered, after which no other is asked; ZR5_NOTICE_HEAD_OVER_11_MONTHS. When only the head fails to answer, the
+/// connection stands too.
 ZR5_API uint32_t ZR5_Connect(const DeviceListEntry* device, const char* applicationID);
 
 /// ZR5_Connect for a factory tool, which the instrument is told that it is.
@@ -50,6 +52,9 @@ ZR5_API uint32_t ZR5_TAConnect(const DeviceListEntry* device, const char* applic
 
 /// Ends the workflow and the connection, and forgets the page images of all jobs. It waits for the event handler to
 /// return, and no event comes afterwards. Statuses 0 and 1.
+///
+/// Called from another thread while ZR5_Connect waits for the instrument, it ends that wait at once: ZR5_Connect then
+/// fails with ZR5_ERROR_COMMUNICATION, and this call succeeds.
 ///
 /// ZR5_ERROR_DISCONNECT without a connection; ZR5_ERROR_WRONG_STATUS also when the event handler calls it.
 ZR5_API uint32_t ZR5_Disconnect(void);
