@@ -9,13 +9,39 @@
 
 namespace {
 
+/// Whether the two groups are the first and the last of the chain.
+struct ChainEnds {
+    bool isLowOutermost;
+    bool isHighOutermost;
+};
+
+/// Mean sizes across the lines, in pixels.
+struct MeanSizes {
+    double patch;
+    double gap;
+};
+
+/// Where a gap shows only one of its edges, its one line stands for both; a patch beside it is then a gap too long, and
+/// its centre lies half a patch from its other edge. The outermost groups of a chain have one line anyway.
+double CentreOfOnePatch(const LineGroup& low, const LineGroup& high, const ChainEnds& ends, const MeanSizes& sizes) {
+    const double start = low.Last().intercept;
+    const double end = high.First().intercept;
+    const bool isGapTooLong = sizes.gap > 0 && end - start - sizes.patch > sizes.gap / 2;
+    const bool isLowShort = low.lines.size() == 1 && !ends.isLowOutermost;
+    const bool isHighShort = high.lines.size() == 1 && !ends.isHighOutermost;
+    if (isGapTooLong && isLowShort && !isHighShort) return end - sizes.patch / 2;
+    if (isGapTooLong && isHighShort && !isLowShort) return start + sizes.patch / 2;
+    return (start + end) / 2;
+}
+
 /// The centres of the patches between two neighbours in the chain.
-void AppendCentresBetween(const LineGroup& low, const LineGroup& high, LineEquations& centres) {
+void AppendCentresBetween(const LineGroup& low, const LineGroup& high, const ChainEnds& ends, const MeanSizes& sizes,
+                          LineEquations& centres) {
     if (low.nPatches == 1) {
         const LineEquation& start = low.Last();
         const LineEquation& end = high.First();
         centres.push_back(
-            {(start.slope + end.slope) / 2, (start.intercept + end.intercept) / 2, start.direction, kLineCentre});
+            {(start.slope + end.slope) / 2, CentreOfOnePatch(low, high, ends, sizes), start.direction, kLineCentre});
         return;
     }
     const LineEquation& start = low.First();
@@ -67,7 +93,10 @@ LineEquations PatchLineFitter::GetCenterLines() const {
         Log_puts_("Valid patch edge line not found.\n");
     } else {
         ExtrapolateLow(chain.front(), imageLength, centres);
-        for (size_t i = 1; i < chain.size(); ++i) AppendCentresBetween(chain[i - 1], chain[i], centres);
+        for (size_t i = 1; i < chain.size(); ++i) {
+            const ChainEnds ends = {.isLowOutermost = i == 1, .isHighOutermost = i + 1 == chain.size()};
+            AppendCentresBetween(chain[i - 1], chain[i], ends, {sizes_.meanPatch, sizes_.meanGap}, centres);
+        }
         ExtrapolateHigh(chain.back(), imageLength, centres);
     }
 

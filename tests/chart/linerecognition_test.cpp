@@ -82,6 +82,8 @@ TEST(PatchLineFitter, PutsALineThroughEveryPatch) {
         {"a stray line off the grid", {0, 50, 100, 225}, 226, 50, 0, {25, 75, 125, 175}},
         {"no outer edges", {100, 150}, 242, 50, 0, {25, 75, 125, 175, 225}},
         {"no outer edges, with gaps", {100, 110, 210, 220}, 320, 100, 10, {50, 160, 270}},
+        {"a gap with its low edge alone", {0, 100, 110, 210, 320}, 322, 100, 10, {50, 160, 270}},
+        {"a gap with its high edge alone", {0, 100, 110, 220, 320}, 322, 100, 10, {50, 160, 270}},
         {"no two edges one patch apart", {0, 100, 200}, 202, 50, 0, {}},
         {"a single edge", {50}, 100, 50, 0, {}},
         {"patches too small", {0, 40, 80}, 82, 40, 0, {}},
