@@ -22,11 +22,10 @@ void DeleteMargin(cv::Mat& image, int margin) {
 
 /// The reference gets room to turn in; the scan also gets room for a sheet that is wider than the sensor.
 void RefPatchAreaMask::AddMarginToCisAndRefImages() {
-    constexpr const char* kName = "RefPatchAreaMask::AddMarginToCisAndRefImages";
     constexpr double kSkewMax = 3;        // degrees
     constexpr double kSheetWidth = 329;   // mm, A3+
     constexpr double kSheetLength = 483;  // mm
-    Log_printf_("%s(extraCis:%d extraRef:%d) start\n", kName, 0, 0);
+    const ResultScope scope("RefPatchAreaMask::AddMarginToCisAndRefImages", "(extraCis:%d extraRef:%d)", 0, 0);
 
     const double swing = std::sin(ToRadians(kSkewMax)) * kSheetLength * kPixelsPerMm;
     addDotsCis_ = RoundHalfAwayToInt(kSheetWidth * kPixelsPerMm - int{ZR5_CIS_WIDTH} + swing);
@@ -34,7 +33,7 @@ void RefPatchAreaMask::AddMarginToCisAndRefImages() {
     Log_printf_("addDotsCis_:%d addDotsRef_:%d\n", addDotsCis_, addDotsRef_);
     AddMargin(cisImage_, addDotsCis_, "cisImage_");
     AddMargin(refChartImage_, addDotsRef_, "refChartImage_");
-    Log_printf_("%s -> OK\n", kName);
+    scope.ReturnOk(true);
 }
 
 void RefPatchAreaMask::DeleteMarginToCisAndRefImages() {
