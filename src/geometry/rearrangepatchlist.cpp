@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "diagnostics/log.h"
+#include "diagnostics/logscope.h"
 #include "diagnostics/stopwatch.h"
 #include "geometry/parameters.h"
 #include "geometry/rounding.h"
@@ -92,7 +93,7 @@ int CountSteps(const Cell& start, const Cell& next, const PassTexts& texts) {
 
 /// Numbers the cells line by line from the top, and returns the number of lines; 0 when it fails.
 uint32_t ReassignLines(std::vector<Cell> cells, const PassTexts& texts) {
-    Log_printf_("%s start\n", texts.name);
+    const ResultScope scope(texts.name);
     Log_printf_("patches.size: %zu\n", cells.size());
     std::ranges::stable_sort(cells, {}, [](const Cell& cell) { return std::pair(cell.centre.y, cell.centre.x); });
 
@@ -107,13 +108,13 @@ uint32_t ReassignLines(std::vector<Cell> cells, const PassTexts& texts) {
         const auto next = std::find_if_not(start, cells.cend(), std::mem_fn(&Cell::IsNumbered));
         if (next == cells.cend()) {
             Log_printf_("%s%u\n", texts.lineCount, number + 1);
-            Log_printf_("%s -> %s\n", texts.name, OkOrNg(true));
+            scope.ReturnOk(true);
             return number + 1;
         }
         number += CountSteps(*start, *next, texts);
         start = next;
     }
-    Log_printf_("%s -> %s\n", texts.name, OkOrNg(false));
+    scope.ReturnOk(false);
     return 0;
 }
 
