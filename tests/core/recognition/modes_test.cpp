@@ -182,7 +182,8 @@ TEST_F(Recognition, PlacesPatchesByThePapersEdgesWhenNoAreaShowsTheSkew) {
     ASSERT_EQ(core_.PatchRecognition(job.Request(RECOG_COORDINATE, Given::Geometry)), kOk);
     const ReportErrors errors = CompareWithTruth(ReadReportedChart(core_), job.scanner);
     EXPECT_LE(std::max(errors.record, errors.points), kPaperEdgeTolerance) << errors;
-    EXPECT_GT(std::abs(core_.GetChartPaper().angle + 0.7), 0.2) << "This sheet no longer misleads the skew.";
+    EXPECT_NEAR(core_.GetChartPaper().angle, -0.7, 0.1)
+        << "A single patch reads as upright; the paper's edge does not.";
 }
 
 TEST_F(Recognition, DeliversThePatchesAgainWhenRepeated) {
