@@ -31,6 +31,16 @@ bool IsOwnClosedDirectory(const std::string& path) {
     return false;
 }
 
+bool WriteAll(int descriptor, std::span<const uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t count = write(descriptor, bytes.data(), bytes.size());
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return false;
+        bytes = bytes.subspan(static_cast<size_t>(count));
+    }
+    return true;
+}
+
 }  // namespace
 
 File CreateNewFile(const std::string& path) {
@@ -72,6 +82,18 @@ std::optional<std::string> ReadPlainFile(const std::string& path, size_t limit) 
     }
     text.resize(length);
     return text;
+}
+
+bool WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes) {
+    constexpr mode_t kEveryoneReadWrite = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;  // less the umask
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kEveryoneReadWrite);
+    if (descriptor < 0) return false;
+    const bool isWritten = WriteAll(descriptor, bytes);
+    const int reason = errno;
+    // Some file systems report a full disk only when the file is closed.
+    const bool isClosed = close(descriptor) == 0;
+    if (!isWritten) errno = reason;
+    return isWritten && isClosed;
 }
 
 std::optional<std::string> PrivateTempDirectory() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace platform {
@@ -23,6 +24,9 @@ bool CreateEmptyPrivateFile(const std::string& path);
 /// The first `limit` bytes of a plain file, or nothing when `path` names something else (a pipe, a device, a
 /// directory) or cannot be read. Never waits for a writer.
 std::optional<std::string> ReadPlainFile(const std::string& path, size_t limit);
+
+/// Creates the file at `path`, or empties it, and writes `bytes` into it.
+bool WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes);
 
 /// A directory under the system's temporary directory that only this user can enter, made when first needed.
 std::optional<std::string> PrivateTempDirectory();

@@ -232,7 +232,9 @@ ZR5_API uint32_t ZR5_CreateChartImage(uint8_t** image, uint32_t* width, uint32_t
 ZR5_API void ZR5_DeleteChartImage(uint8_t* image);
 
 /// Saves pixels like those of ZR5_CreateChartImage, in the format of the path's extension. Returns 0 or an errno, not
-/// a ZR5_Result, and leaves the last error as it is.
+/// a ZR5_Result, and leaves the last error as it is: EINVAL without a path, pixels or size, EFBIG for an image too
+/// large, ENOTSUP for a path without the extension of an image format (".bmp", ".png"), and otherwise the system's
+/// reason why the file cannot be written, such as ENOENT, EISDIR or ENOSPC; 4294967295 for a failure without one.
 ZR5_API uint32_t ZR5_WriteBmpFile(const char* path, const uint8_t* image, uint32_t width, uint32_t height,
                                   int32_t color);
 

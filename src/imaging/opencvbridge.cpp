@@ -1,9 +1,13 @@
 #include "imaging/opencvbridge.h"
 
+#include <cerrno>
+#include <filesystem>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <utility>
+
+#include "platform/files.h"
 
 cv::RotatedRect MinAreaRect(cv::InputArray points) {
     // A quarter turn with the sides exchanged is the same rectangle.
@@ -26,5 +30,14 @@ std::optional<cv::Matx33d> FindHomography(const std::vector<cv::Point2f>& source
 }
 
 bool WriteImageFile(const std::string& path, const cv::Mat& image, const std::vector<int>& parameters) {
-    return !image.empty() && cv::haveImageWriter(path) && cv::imwrite(path, image, parameters);
+    const std::string extension = std::filesystem::path(path).extension();
+    if (image.empty() || extension.empty() || !cv::haveImageWriter(path)) {
+        errno = image.empty() ? EINVAL : ENOTSUP;
+        return false;
+    }
+
+    // Encoded here and written apart, so that a failing disk says why, and no encoder prints to the host's stderr.
+    std::vector<uint8_t> encoded;
+    errno = 0;
+    return cv::imencode(extension, image, encoded, parameters) && platform::WriteWholeFile(path, encoded);
 }

@@ -15,6 +15,6 @@ cv::RotatedRect MinAreaRect(cv::InputArray points);
 std::optional<cv::Matx33d> FindHomography(const std::vector<cv::Point2f>& source,
                                           const std::vector<cv::Point2f>& target, double threshold);
 
-/// Writes `image` in the format of the path's extension. False for an empty image, an unknown extension or a file that
-/// cannot be written.
+/// Writes `image` in the format of the path's extension. False, with errno EINVAL for an empty image, ENOTSUP for a
+/// path without the extension of an image format, the system's reason for a file that cannot be written, or 0.
 bool WriteImageFile(const std::string& path, const cv::Mat& image, const std::vector<int>& parameters = {});

@@ -135,10 +135,9 @@ DumpedColours DumpedColoursOf(const ChartImageFormat& format) {
 }
 
 int32_t WritePixels(const char* path, const uint8_t* pixels, uint32_t width, uint32_t height, bool isColor) {
-    if (pixels == nullptr || width == 0 || height == 0) return 0;
+    if (path == nullptr || pixels == nullptr || width == 0 || height == 0) return EINVAL;
     const int type = ImageType(isColor);
-    if (path == nullptr || cv::Size2d(width, height).area() * CV_MAT_CN(type) > kImageBytesMax)
-        return kErrWithoutNumber;
+    if (cv::Size2d(width, height).area() * CV_MAT_CN(type) > kImageBytesMax) return EFBIG;
     try {
         const cv::Mat image(static_cast<int>(height), static_cast<int>(width), type, const_cast<uint8_t*>(pixels));
         if (WriteImageFile(path, image)) return 0;

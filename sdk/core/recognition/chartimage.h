@@ -27,6 +27,7 @@ ErrorCode CreateChartImage(uint8_t** ppImage, uint32_t* pImageWidth, uint32_t* p
 /// Takes null as well.
 void DeleteChartImage(uint8_t* image);
 
-/// Writes an image of that form, in the format of the path's extension. Returns 0, the system's error number, or -1
-/// for a failure that has none. Without pixels it writes nothing and returns 0.
+/// Writes an image of that form, in the format of the path's extension. Returns 0, or the error number: EINVAL without
+/// a path, pixels or size, EFBIG for an image too large, ENOTSUP for a path without the extension of an image format,
+/// the system's number for a file that cannot be written, and -1 for a failure that has none.
 int32_t WriteBmpFile(const char* path, const uint8_t* pixels, uint32_t width, uint32_t height, bool isColor);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <opencv2/imgcodecs.hpp>
 
 #include "recognisedsheet.h"
@@ -135,12 +136,39 @@ TEST(BitmapFile, ReportsExactlyTheWritesThatFail) {
         EXPECT_EQ(write(path), 0);
         EXPECT_EQ(cv::norm(cv::imread(path), image), 0);
     }
-    EXPECT_EQ(write("missing/chart.bmp"), ENOENT);
-    EXPECT_NE(write("chart.unknown"), 0);
-    EXPECT_NE(write(nullptr), 0);
-    EXPECT_NE(WriteBmpFile("huge.bmp", image.data, UINT32_MAX, 2, true), 0);
-    EXPECT_EQ(WriteBmpFile("nothing.bmp", nullptr, 7, 5, true), 0);
     EXPECT_EQ(directory.Files().size(), 2);
+}
+
+TEST(BitmapFile, GivesEachFailureItsOwnNumberAndPrintsNothing) {
+    const ScratchDirectory directory;
+    const cv::Mat3b image(5, 7, cv::Vec3b(1, 2, 3));
+    std::filesystem::create_directory("folder.png");
+    std::filesystem::create_symlink("/dev/full", "full.png");
+    std::filesystem::create_symlink("/dev/full", "full.bmp");
+    const struct {
+        const char* path;
+        const uint8_t* pixels;
+        uint32_t width;
+        int32_t error;
+    } kCases[] = {
+        {"missing/chart.bmp", image.data, 7, ENOENT},
+        {"folder.png", image.data, 7, EISDIR},
+        {"full.png", image.data, 7, ENOSPC},
+        {"full.bmp", image.data, 7, ENOSPC},
+        {"chart", image.data, 7, ENOTSUP},
+        {"chart.unknown", image.data, 7, ENOTSUP},
+        {"nothing.bmp", nullptr, 7, EINVAL},
+        {"empty.bmp", image.data, 0, EINVAL},
+        {nullptr, image.data, 7, EINVAL},
+        {"huge.bmp", image.data, UINT32_MAX, EFBIG},
+    };
+    testing::internal::CaptureStderr();
+    for (const auto& write : kCases) {
+        EXPECT_EQ(WriteBmpFile(write.path, write.pixels, write.width, 5, true), write.error)
+            << (write.path != nullptr ? write.path : "no path");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(directory.Files().size(), 2) << "the two links";
 }
 
 }  // namespace
