@@ -4,9 +4,12 @@
 #include <ZXing/MultiFormatWriter.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <opencv2/imgcodecs.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "barcode/barcodemanager.h"
 
@@ -46,13 +49,23 @@ cv::Mat Draw(const ZXing::BitMatrix& modules, int imageSize) {
     return image;
 }
 
+/// Encoded here and written apart, so that the encoder never writes to a failing file, and prints nothing about one.
+bool WriteImage(const std::filesystem::path& path, const cv::Mat& image) {
+    std::vector<uint8_t> encoded;
+    if (!cv::haveImageWriter(path) || !cv::imencode(path.extension(), image, encoded)) return false;
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()));
+    file.close();
+    return !file.fail();
+}
+
 }  // namespace
 
 int32_t QREncode(const char* path, const char* text, const uint32_t* level, const uint32_t* imageSize) try {
     if (path == nullptr || text == nullptr || level == nullptr || imageSize == nullptr) return QR_ENCODE_FAILED;
     if (*level >= kWriterLevels.size() || *imageSize > kMaxImageSize) return QR_ENCODE_FAILED;
     const cv::Mat image = Draw(EncodeModules(text, kWriterLevels[*level]), static_cast<int>(*imageSize));
-    return !image.empty() && cv::imwrite(path, image) ? QR_OK : QR_ENCODE_FAILED;
+    return !image.empty() && WriteImage(path, image) ? QR_OK : QR_ENCODE_FAILED;
 } catch (...) {
     return QR_ENCODE_FAILED;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -60,6 +61,14 @@ TEST(QrEncode, CentresWholeModulesInTheSizeAskedFor) {
     EXPECT_EQ(Encode("ZR5", 3, 28), QR_ENCODE_FAILED);
     EXPECT_EQ(Encode("ZR5", 4, 200), QR_ENCODE_FAILED);
     EXPECT_EQ(Encode("ZR5", 0, 200, "code.unknown"), QR_ENCODE_FAILED);
+}
+
+TEST(QrEncode, FailsOnAFullDiskWithoutAWord) {
+    const ScratchDirectory directory;
+    std::filesystem::create_symlink("/dev/full", "full.png");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Encode("ZR5", 0, 200, "full.png"), QR_ENCODE_FAILED);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(QrDecode, ReadsCellImagesOfAnotherEncoderInEveryOrientation) {
