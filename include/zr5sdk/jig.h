@@ -290,7 +290,7 @@ ZR5_API uint32_t JIG_PatchRecognition_V2_ForTest(uint32_t* confidence, JIG_Patch
                                                  const ZR5_ImageData* rawImage, const ZR5_ChartCoordinate* definition,
                                                  const ZR5_PatchColors* colors);
 
-/// ZR5_MatchingChart in any status. 2113 before a sheet was recognised, 2055 for too few points; 14081 to 14099 tell
+/// ZR5_MatchingChart in any status. 2113 before a sheet was recognised, 2055 for too few points; 14081 to 14086 tell
 /// how the chart differs.
 ZR5_API uint32_t JIG_MatchingChart(const ZR5_ChartCoordinate* definition, ZR5_PatchMeasurePoint* points,
                                    const uint32_t* length, ZR5_ChartCoordinate* matched);
