@@ -106,16 +106,22 @@ TEST(Fault, ABlankSheetAndARefusedLineEndInTheirSteps) {
 // A unit that loses or repeats a reading says nothing of it. Counted along the points, each later reading would be
 // filed under another patch.
 TEST(Fault, AMiscountedReadingEndsTheSheetWithoutAReadingUnderAnotherPatch) {
-    constexpr int kReadingsBefore = 22;  // in the third row
-    for (const Fault fault : {Fault::LoseReading, Fault::RepeatReading}) {
+    struct Case {
+        Fault fault;
+        uint32_t readingsBefore;
+    };
+    // The 45th reading is the sheet's last: no later line measurement would show that it is missing.
+    constexpr Case kCases[] = {
+        {Fault::LoseReading, 22}, {Fault::RepeatReading, 22}, {Fault::LoseReading, 44}, {Fault::RepeatReading, 44}};
+    for (const Case& miscount : kCases) {
         Host host;
-        host.instrument.Plan({fault, Phase::Measurement, kReadingsBefore});
+        host.instrument.Plan({miscount.fault, Phase::Measurement, static_cast<int>(miscount.readingsBefore)});
         ASSERT_TRUE(host.Connect());
         const sim::FedSheet sheet = Slipping(SmallChart());
-        ASSERT_EQ(host.RunUntilItEnds(sheet), SDK_WAIT_ERROR_MEASURE);
+        ASSERT_EQ(host.RunUntilItEnds(sheet), SDK_WAIT_ERROR_MEASURE) << "after " << miscount.readingsBefore;
         const uint32_t readings = CurrentStatus().measuredCounts;
         EXPECT_GT(readings, 0U) << "those of the line measurements before";
-        EXPECT_LE(readings, kReadingsBefore);
+        EXPECT_LE(readings, miscount.readingsBefore);
         EXPECT_TRUE(AreTrueByIndex(sheet.scanner.Sheet(), readings));
         ASSERT_TRUE(host.Exit());
         ExpectNextSheetToSucceed(host);
