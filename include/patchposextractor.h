@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
+#include <future>
 #include <memory>
 #include <opencv2/core.hpp>
 #include <optional>
@@ -202,6 +204,9 @@ private:
     cv::Mat EliminateShading();
     void SetWholeImage(const cv::Mat& image, bool edited);
     void ParkRawImage();
+    bool OpenRawImageFile();
+    bool StartRawImageWrite();
+    void FinishRawImageWrite();
     bool SaveRawImage();
     bool WriteRawImageFile();
     bool SaveAndReleaseRawImage();
@@ -232,13 +237,22 @@ private:
     /// What the raw image's file is named after.
     enum class RawImageKind { Raw, Edited, Fixed };
 
+    /// How the raw image's file was written, on a thread of its own.
+    struct RawImageWrite {
+        bool isWritten = false;
+        int error = 0;  ///< errno after the write.
+        double seconds = 0;
+    };
+
     const uint32_t mode_;
     const uint8_t instanceNo_;
     ExceptionBarrier barrier_;
 
     cv::Mat rawImage_;  ///< Empty while it is parked.
     cv::Size rawImageSize_;
-    std::string rawImagePath_;  ///< Empty until the image has been saved.
+    std::string rawImagePath_;                  ///< Empty until the image has been saved.
+    std::ofstream rawImageFile_;                ///< Open while the file is made but the image not yet in it.
+    std::future<RawImageWrite> rawImageWrite_;  ///< Into that file, while the call that started it runs.
     RawImageKind rawImageKind_ = RawImageKind::Raw;
     cv::Mat workImage_;
     ChartImageBase cisWholeImage_;

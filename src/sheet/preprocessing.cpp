@@ -53,6 +53,7 @@ AlgoResult PatchPosExtractor::PreProcess(SegmentationMode mode) {
     Log_printf_("%s(QRDetectMode:%d ProcessingMode:0x%X UseChartDefData:%d) {\n", kPreProcess, static_cast<int>(mode),
                 mode_, useChartDefData_);
     Laps laps;
+    const bool isWritingRawImage = StartRawImageWrite();  // meanwhile, and waited for before the call returns
     const AlgoResult result = barrier_.Run(kPreProcess, [&] {
         if (preProcessed_) return AlgoResult::SUCCESS;
         const AlgoResult turned = SegmentAndTurnUpright(mode, laps);
@@ -60,6 +61,7 @@ AlgoResult PatchPosExtractor::PreProcess(SegmentationMode mode) {
         if (turned != AlgoResult::SUCCESS && mode == SegmentationMode::QrCode) ResetWholeImage(mode);
         return turned;
     });
+    if (isWritingRawImage) SaveAndReleaseRawImage();
 
     laps.Take();
     laps.Print();

@@ -3,12 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <opencv2/imgcodecs.hpp>
+#include <system_error>
+#include <vector>
 
 #include "diagnostics/logscope.h"
 #include "diagnostics/memoryreport.h"
 #include "diagnostics/tempfile.h"
 #include "imaging/largeimage.h"
-#include "imaging/opencvbridge.h"
 #include "patchposextractor.h"
 #include "platform/process.h"
 
@@ -21,10 +22,25 @@ bool ReturnTimed(const ResultScope& scope, bool isOk) {
     return isOk;
 }
 
+/// Encodes `pixels` into `file`, which was made beforehand so that it is not made anew should someone remove it
+/// meanwhile. It may run on a thread of its own, so it logs nothing.
+bool WritePng(std::ofstream& file, const cv::Mat& pixels) {
+    std::vector<uint8_t> png;
+    try {
+        if (!cv::imencode(".png", pixels, png)) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    file.close();
+    return !file.fail();
+}
+
 }  // namespace
 
 const cv::Mat& PatchPosExtractor::GetRawImage() {
     const TraceScope scope("PatchPosExtractor::GetRawImage");
+    if (rawImageFile_.is_open()) SaveAndReleaseRawImage();
     if (!rawImage_.empty()) return rawImage_;
 
     Log_puts_("Reloading rawImage_...\n");
@@ -37,31 +53,23 @@ const cv::Mat& PatchPosExtractor::GetRawImage() {
     return rawImage_;
 }
 
-/// The working image takes over the raw image's pixels once they are safe on disk; failing that, it is a copy.
+/// The working image takes over the raw image's pixels, and the raw image keeps a copy of them until the call that
+/// detects the sheet writes them to the file made here, on a thread of its own. Without a file the working image is a
+/// copy, and the raw image stays in memory.
 void PatchPosExtractor::ParkRawImage() {
-    if (SaveRawImage()) {
+    if (!rawImagePath_.empty() && SaveRawImage()) {
         workImage_ = rawImage_;
         SaveAndReleaseRawImage();
+    } else if (rawImagePath_.empty() && OpenRawImageFile()) {
+        workImage_ = rawImage_;
+        rawImage_ = CloneLargeImage(rawImage_);
     } else {
         workImage_ = CloneLargeImage(rawImage_);
     }
 }
 
-/// The file is written once: whatever raw image comes later is not saved.
-bool PatchPosExtractor::SaveRawImage() {
-    const ResultScope scope("PatchPosExtractor::SaveRawImage");
-    if (rawImage_.empty()) {
-        Log_puts_("Already released.\n");
-        return ReturnTimed(scope, false);
-    }
-    if (!rawImagePath_.empty()) {
-        Log_puts_("Already saved.\n");
-        return ReturnTimed(scope, true);
-    }
-    return ReturnTimed(scope, WriteRawImageFile());
-}
-
-bool PatchPosExtractor::WriteRawImageFile() {
+/// False when the file could not be made. It is named after the kind of image now received.
+bool PatchPosExtractor::OpenRawImageFile() {
     const auto nameOf = [pid = platform::ProcessId(), number = unsigned{instanceNo_}](RawImageKind kind) {
         if (kind == RawImageKind::Edited) return Format("$ZR5_CisEditedImage_%u_%u.png", pid, number);
         if (kind == RawImageKind::Fixed) return Format("$ZR5_CisFixedImage_%u_%u.png", pid, number);
@@ -74,12 +82,69 @@ bool PatchPosExtractor::WriteRawImageFile() {
         Log_printf_("Error: CreateTempFile(\"%s\") failed. (%s)\n", name.c_str(), LastErrorText().c_str());
         return false;
     }
-
     rawImagePath_ = *path;
+    errno = 0;
+    rawImageFile_.open(rawImagePath_, std::ios::binary | std::ios::trunc);
+    if (rawImageFile_.is_open()) return true;
+    Log_printf_("Error: opening \"%s\" failed. (%s)\n", rawImagePath_.c_str(), LastErrorText().c_str());
+    std::remove(rawImagePath_.c_str());
+    rawImagePath_.clear();
+    return false;
+}
+
+/// Writes the raw image into its file on a thread of its own; FinishRawImageWrite waits for it. False when there is
+/// nothing to write or no thread to spare.
+bool PatchPosExtractor::StartRawImageWrite() {
+    if (!rawImageFile_.is_open() || rawImage_.empty()) return false;
+    Log_printf_("Saving rawImage_ to \"%s\" meanwhile...\n", rawImagePath_.c_str());
+    auto write = [file = std::move(rawImageFile_), pixels = rawImage_]() mutable {
+        const Stopwatch stopwatch;
+        errno = 0;
+        const bool isWritten = WritePng(file, pixels);
+        return RawImageWrite{isWritten, errno, stopwatch.Seconds()};
+    };
+    try {
+        rawImageWrite_ = std::async(std::launch::async, std::move(write));
+        return true;
+    } catch (const std::system_error&) {
+        Log_puts_("No thread for the write.\n");
+        return false;
+    }
+}
+
+void PatchPosExtractor::FinishRawImageWrite() {
+    if (!rawImageWrite_.valid()) return;
+    const RawImageWrite write = rawImageWrite_.get();
+    Log_printf_("cv::imwrite elapsed: %G(s)\n", write.seconds);
+    if (write.isWritten) return;
+    Log_printf_("Error: imwrite failed. (%s)\n", platform::SystemErrorText(write.error).c_str());
+    std::remove(rawImagePath_.c_str());
+    rawImagePath_.clear();
+}
+
+/// The file is written once: whatever raw image comes later is not saved.
+bool PatchPosExtractor::SaveRawImage() {
+    const ResultScope scope("PatchPosExtractor::SaveRawImage");
+    FinishRawImageWrite();
+    if (rawImage_.empty()) {
+        Log_puts_("Already released.\n");
+        return ReturnTimed(scope, false);
+    }
+    if (!rawImagePath_.empty() && !rawImageFile_.is_open()) {
+        Log_puts_("Already saved.\n");
+        return ReturnTimed(scope, true);
+    }
+    return ReturnTimed(scope, WriteRawImageFile());
+}
+
+bool PatchPosExtractor::WriteRawImageFile() {
+    if (!rawImageFile_.is_open() && !OpenRawImageFile()) return false;
     Log_printf_("Saving rawImage_ to \"%s\"...\n", rawImagePath_.c_str());
     const Stopwatch stopwatch;
-    const bool isWritten = WriteImageFile(rawImagePath_, rawImage_);
+    errno = 0;
+    const bool isWritten = WritePng(rawImageFile_, rawImage_);
     Log_printf_("cv::imwrite elapsed: %G(s)\n", stopwatch.Seconds());
+    rawImageFile_.close();
     if (!isWritten) {
         Log_printf_("Error: imwrite failed. (%s)\n", LastErrorText().c_str());
         std::remove(rawImagePath_.c_str());
@@ -110,6 +175,8 @@ void PatchPosExtractor::ReleaseRawImage() {
 }
 
 void PatchPosExtractor::DeleteRawImageFile() {
+    FinishRawImageWrite();
+    rawImageFile_.close();
     if (rawImagePath_.empty()) return;
     Log_printf_("Deleting \"%s\"\n", rawImagePath_.c_str());
     errno = 0;

@@ -64,6 +64,8 @@ AlgoResult PatchPosExtractor::DetectPatchForWholeImage(const std::optional<Chart
     const Stopwatch stopwatch;
     barrier_.Clear();
     LogStart(matrix);
+    // The raw image's file is written meanwhile, and is waited for before the call returns.
+    StartRawImageWrite();
     AlgoResult result = barrier_.Run(kDetect, [&] { return DetectPatches(matrix); });
 
     const AlgoResult parking = barrier_.Run(

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "patchposextractor.h"
@@ -194,3 +195,18 @@ TEST_F(Intake, GivesTheSameSheetWithAnyNumberOfThreads) {
 }
 
 }  // namespace
+
+TEST_F(Intake, HasTheImageAsReceivedInItsFileWhenTheCallThatReadsTheSheetReturns) {
+    const cv::Mat scan = sim::Scanner(kSmallSheet, {.skew = 1}, {.dustStreaks = 2}).Scan();
+    ASSERT_TRUE(cv::imwrite("received.png", scan));
+    const std::string expected = directory_.Read("received.png");
+    extractor_.reset();
+    for (const bool isWholeDetection : {true, false}) {
+        SCOPED_TRACE(isWholeDetection);
+        auto extractor = CreatePatchPosExtractor(kModeNoiseReduction);
+        ASSERT_EQ(extractor->SetCisWholeImage(scan.clone()), AlgoResult::SUCCESS);
+        ASSERT_EQ(isWholeDetection ? extractor->DetectPatchForWholeImage() : extractor->PreProcess(),
+                  AlgoResult::SUCCESS);
+        EXPECT_EQ(directory_.Read("$ZR5_CisRawImage_"), expected);
+    }
+}
