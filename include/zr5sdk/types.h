@@ -204,7 +204,10 @@ typedef struct ZR5_Status {
     uint32_t sdkStatus;      ///< An SDKStatus.
     uint32_t paper;          ///< 1 when there is paper in the instrument.
     uint32_t reserved;
-    uint32_t measuredCounts;  ///< Patches whose readings have arrived.
+    /// Patches whose readings have arrived and been filed. Readings are filed a line measurement at a time, once
+    /// each point of the line has given exactly one, so this grows by up to a line at once. A line that lost a
+    /// reading or gave one twice files none, and the sheet ends in a measurement error.
+    uint32_t measuredCounts;
 } ZR5_Status;
 
 /// Called on the library's workflow thread at each change of the SDK status.
