@@ -20,21 +20,47 @@ Host* gHost = nullptr;
 
 bool EndsSheet(uint32_t status) { return status >= SDK_WAIT_MEASURE_COMPLETION && status != SDK_NOTYFY_PATCHCOUNT; }
 
+Position PositionOf(const sim::Patch& patch) {
+    return {uint32_t(patch.area), uint32_t(patch.row), uint32_t(patch.col)};
+}
+
+std::vector<sim::Patch>::const_iterator FindPatch(const sim::PrintedSheet& sheet, const Position& position) {
+    return std::ranges::find(sheet.Patches(), position, PositionOf);
+}
+
+/// Whether the image cannot tell `patch` from the empty end of a short last row or column: it is bare paper, and so
+/// is every place from it to the edge of its area, along the last row or up the last column. The recognition leaves
+/// such a run out, as it leaves out a whole border row of paper.
+bool MayBeLeftOut(const sim::PrintedSheet& sheet, const sim::Patch& patch) {
+    const sim::AreaDesign& area = sheet.Design().areas.at(patch.area);
+    const auto isPaperToTheEdge = [&](int rowStep, int colStep) {
+        for (int row = patch.row, col = patch.col; row < area.rows && col < area.cols; row += rowStep, col += colStep) {
+            const auto printed = FindPatch(sheet, {uint32_t(patch.area), uint32_t(row), uint32_t(col)});
+            if (printed != sheet.Patches().end() && printed->ink != sim::kNoInk) return false;  // else an empty place
+        }
+        return true;
+    };
+    return (patch.row == area.rows - 1 && isPaperToTheEdge(0, 1)) ||
+           (patch.col == area.cols - 1 && isPaperToTheEdge(1, 0));
+}
+
 AssertionResult IsTrueReading(const sim::PrintedSheet& sheet, const sim::Reading& reading, const Position& position) {
-    const auto patch = std::ranges::find(sheet.Patches(), position, [](const sim::Patch& printed) {
-        return Position{uint32_t(printed.area), uint32_t(printed.row), uint32_t(printed.col)};
-    });
+    const auto patch = FindPatch(sheet, position);
     if (patch == sheet.Patches().end()) return AssertionFailure() << "no patch " << testing::PrintToString(position);
     const double error = cv::norm(reading, sim::ReadingOf(patch->ink), cv::NORM_INF);
     if (error < 1e-5) return AssertionSuccess();
     return AssertionFailure() << "patch " << testing::PrintToString(position) << " is off by " << error;
 }
 
-AssertionResult GetReading(const std::array<int32_t, 3>& wanted, sim::Reading& reading, Position& position) {
+/// ZR5_GetData's result.
+uint32_t GetReading(const std::array<int32_t, 3>& wanted, sim::Reading& reading, Position& position) {
     ZR5_SetOption(Number(ZR5_OPTION_OUTPUT), Number(ZR5_OUTPUT_RECORD));
-    if (ZR5_GetData(position.data(), reading.data(), Number(reading.size()), wanted.data()) == ZR5_OK)
-        return AssertionSuccess();
-    return AssertionFailure() << "error " << ZR5_GetLastError() << " for " << testing::PrintToString(wanted);
+    return ZR5_GetData(position.data(), reading.data(), Number(reading.size()), wanted.data());
+}
+
+AssertionResult NoReading(uint32_t result, const std::array<int32_t, 3>& wanted) {
+    return AssertionFailure() << "error " << result << ", " << ZR5_GetLastError() << " for "
+                              << testing::PrintToString(wanted);
 }
 
 }  // namespace
@@ -187,7 +213,9 @@ AssertionResult AreTrueByIndex(const sim::PrintedSheet& sheet, size_t count) {
     for (size_t index = 0; index < count; ++index) {
         sim::Reading reading{};
         Position position{};
-        if (AssertionResult got = GetReading({int32_t(index), -1, -1}, reading, position); !got) return got;
+        const std::array<int32_t, 3> wanted = {int32_t(index), -1, -1};
+        if (const uint32_t result = GetReading(wanted, reading, position); result != ZR5_OK)
+            return NoReading(result, wanted);
         if (AssertionResult isTrue = IsTrueReading(sheet, reading, position); !isTrue) return isTrue << " by index";
         if (!named.insert(position).second) return AssertionFailure() << "reading " << index << " repeats a patch";
     }
@@ -196,12 +224,18 @@ AssertionResult AreTrueByIndex(const sim::PrintedSheet& sheet, size_t count) {
 
 AssertionResult AreTrueReadings(const sim::PrintedSheet& sheet, size_t count) {
     count = std::min(count, sheet.Patches().size());
+    size_t leftOut = 0;
     for (const sim::Patch& patch : std::span(sheet.Patches()).first(count)) {
         sim::Reading reading{};
         Position position{};
-        if (AssertionResult got = GetReading({patch.area, patch.row, patch.col}, reading, position); !got) return got;
-        position = {uint32_t(patch.area), uint32_t(patch.row), uint32_t(patch.col)};
-        if (AssertionResult isTrue = IsTrueReading(sheet, reading, position); !isTrue) return isTrue;
+        const std::array<int32_t, 3> wanted = {patch.area, patch.row, patch.col};
+        const uint32_t result = GetReading(wanted, reading, position);
+        if (result == ZR5_ERROR_NO_READING && MayBeLeftOut(sheet, patch)) {
+            ++leftOut;
+            continue;
+        }
+        if (result != ZR5_OK) return NoReading(result, wanted);
+        if (AssertionResult isTrue = IsTrueReading(sheet, reading, PositionOf(patch)); !isTrue) return isTrue;
     }
-    return AreTrueByIndex(sheet, count);
+    return AreTrueByIndex(sheet, count - leftOut);
 }

@@ -101,4 +101,6 @@ sim::FedSheet Slipping(const sim::SheetDesign& design, int quarterTurns = 0);
 testing::AssertionResult AreTrueByIndex(const sim::PrintedSheet& sheet, size_t count);
 
 /// That for all patches, or the first `count`; and each also gives its own reading when it is asked for by position.
+/// Only a bare-paper patch at the far end of its area's last row or column may have no reading: the image cannot tell
+/// it from the empty end of a short row or column.
 testing::AssertionResult AreTrueReadings(const sim::PrintedSheet& sheet, size_t count = SIZE_MAX);

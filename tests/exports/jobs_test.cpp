@@ -80,6 +80,21 @@ TEST(Job, MissesThePatchesOfThatSheetWithoutTheCorrection) {
     EXPECT_FALSE(AreTrueReadings(sheet.scanner.Sheet()));
 }
 
+// The image cannot tell a paper-white patch at the far end of the last row from the empty end of a short row, so it
+// may go unread; a tinted one may not.
+TEST(Job, MayLeaveOutOnlyAPaperWhitePatchAtTheEndOfTheLastRow) {
+    Host host;
+    const sim::FedSheet sheet = Slipping(SmallChart(13));
+    ASSERT_EQ(sheet.scanner.Sheet().Patches().back().ink, sim::kNoInk);
+    ASSERT_TRUE(host.Connect() && host.RunSheet(sheet));
+    EXPECT_TRUE(AreTrueReadings(sheet.scanner.Sheet()));
+
+    sim::SheetDesign tinted = SmallChart(13);
+    for (const sim::Patch& patch : sheet.scanner.Sheet().Patches()) tinted.areas[0].inks.push_back(patch.ink);
+    tinted.areas[0].inks.back() = {250, 250, 250};
+    EXPECT_FALSE(AreTrueReadings(sim::PrintedSheet(tinted)));
+}
+
 TEST(Job, RunsOverTheSerialPort) {
     Host host(Host::Link::Serial);
     const sim::FedSheet sheet = Slipping(SmallChart());
