@@ -141,11 +141,8 @@ AlgoResult ChartProcessorBase::CreatePatchList(const cv::Size& patchSize, int8_t
     list.CalcGeometry();
 
     AlgoResult result = AlgoResult::SUCCESS;
-    if (IsIsis()) {
-        chart_.quad = list.rect_;
-    } else if (!chart_.edited) {
-        result = TrimPatchList(list);
-    }
+    if (!chart_.edited) result = TrimPatchList(list);
+    if (IsIsis()) chart_.quad = list.rect_;
     Log_timestamp_();
     Log_puts_("\n");
     if (result == AlgoResult::SUCCESS) chart_.patchList = std::move(list);
@@ -153,12 +150,15 @@ AlgoResult ChartProcessorBase::CreatePatchList(const cv::Size& patchSize, int8_t
 }
 
 /// Removes the outer rows and columns that were only guessed and turn out to be paper, and the paper at the far end of
-/// the last ones, and shrinks the chart with them.
+/// the last ones, and shrinks the chart with them. The markers of an iSis chart tell its rows, a row of paper-white
+/// patches too, and its patches fill it row by row: there only the end of a short last row is paper.
 AlgoResult ChartProcessorBase::TrimPatchList(VQ::PatchList& list) {
-    MarkBlankOuterLines(list, railLineEqList_, Axis::Y, wholeImage_);
-    MarkBlankOuterLines(list, measLineEqList_, Axis::X, wholeImage_);
+    if (!IsIsis()) {
+        MarkBlankOuterLines(list, railLineEqList_, Axis::Y, wholeImage_);
+        MarkBlankOuterLines(list, measLineEqList_, Axis::X, wholeImage_);
+    }
     MarkPaperAtFarEnd(list, Axis::Y, wholeImage_);
-    MarkPaperAtFarEnd(list, Axis::X, wholeImage_);
+    if (!IsIsis()) MarkPaperAtFarEnd(list, Axis::X, wholeImage_);
     const auto isMarked = [](const PatchInfo& patch) { return (patch.flags & kPatchDeleting) != 0; };
     if (std::erase_if(list.patches, isMarked) == 0) return AlgoResult::SUCCESS;
 

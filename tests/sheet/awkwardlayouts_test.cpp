@@ -45,6 +45,18 @@ std::vector<Layout> Layouts() {
     cv::RNG random(1);
     endsInATint.inks = sim::ChooseInks(sim::Palette::Strong, strong.PatchCount(), random);
     endsInATint.inks.back() = {240, 240, 240};
+    const sim::AreaDesign isisWithShortLastRow = {.origin = {24, 40},
+                                                  .rows = 8,
+                                                  .cols = 10,
+                                                  .patchSize = {8, 8},
+                                                  .missingInLastRow = 4,
+                                                  .palette = sim::Palette::Strong,
+                                                  .isisBar = sim::IsisBar::Top};
+    sim::AreaDesign isisBarBelow = isisWithShortLastRow;
+    isisBarBelow.isisBar = sim::IsisBar::Bottom;
+    isisBarBelow.patchSize = {11, 11};
+    isisBarBelow.rows = 6;
+    isisBarBelow.cols = 8;
     return {
         {"ShortLastColumn", {.size = sim::kA5, .areas = WithShortLastColumn(strong, 3)}, {.skew = 0.8}},
         {"GappedShortLastColumn", {.size = sim::kA5, .areas = WithShortLastColumn(gapped, 7)}, {.skew = -1}},
@@ -52,6 +64,8 @@ std::vector<Layout> Layouts() {
          WithBarsBetweenRows({.origin = {20, 30}, .rows = 10, .cols = 8, .patchSize = {9, 9}, .gap = {0, 1}}),
          {.skew = 0.6}},
         {"LastPatchALightTint", {.size = sim::kA5, .areas = {endsInATint}}, {.skew = 0.5}},
+        {"IsisChartWithShortLastRow", {.size = sim::kA5, .areas = {isisWithShortLastRow}}, {.skew = 1}},
+        {"IsisChartWithShortLastRowBesideItsBar", {.size = sim::kA5, .areas = {isisBarBelow}}, {.skew = -1}},
     };
 }
 
