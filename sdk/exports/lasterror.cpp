@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <span>
 #include <vector>
 
 #include "core/colourvalues.h"
@@ -46,6 +47,9 @@ Codes GarbledAnswers(uint32_t greeting) {
     return {CommandError(greeting, kCauses.wrongLength), CommandError(greeting, kCauses.unknownResult)};
 }
 
+/// A list of single codes.
+std::vector<Codes> Each(std::span<const ErrorCode> codes) { return {codes.begin(), codes.end()}; }
+
 /// The numbers of one kind that each call has of its own.
 std::vector<Codes> OfEachCall(ErrorCode GateErrors::*kind) {
     std::vector<Codes> codes;
@@ -70,19 +74,26 @@ const std::vector<ErrorGroup>& ErrorGroups() {
           kErrIlluminantRefused,
           kErrBadPanelImage,
           kErrBadPageImage,
+          kErrUnknownMeasureType,
+          kErrPremeasureBadValue,
+          kErrQRBadArgument,
           {refused::kNetworkSettingValuesFirst, refused::kNetworkSettingValuesLast},
           {refused::kJobValuesFirst, refused::kJobValuesLast}}},
-        {ZR5_ERROR_DISCOVERY, {kErrNoUsbDeviceList, {kErrNoUdpSocket, kErrBroadcastRefused}}},
+        {ZR5_ERROR_DISCOVERY, {kErrNoUsbDeviceList, {kErrNoSocketLibrary, kErrBroadcastRefused}}},
+        {ZR5_ERROR_DISCOVERY, Each(kUsbSearchSpareErrors)},
         {ZR5_ERROR_CONNECT, {kUsbErrors.notOpened, kSocketErrors.notOpened, kErrHostNotFound}},
         {ZR5_ERROR_DISCONNECT, {not_connected::kDisconnect, gate::kDisconnect.notConnected}},
-        {ZR5_ERROR_BUFFER_TOO_SMALL, {kErrNoRoomForMeasurePoints, kErrNoRoomForChartImage, kErrOutputTooShort}},
+        {ZR5_ERROR_BUFFER_TOO_SMALL,
+         {kErrNoRoomForMeasurePoints, kErrNoRoomForChartImage, kErrOutputTooShort, kErrNoRoomForResult}},
         {ZR5_ERROR_BARCODE_IMAGE, {kErrQREncode}},
         {ZR5_ERROR_COMMUNICATION, {kErrStatusDidNotEnd, kErrStatusDidNotCome}},
         {ZR5_ERROR_COMMUNICATION, FailuresOfTheOpenLink(kUsbErrors)},
+        {ZR5_ERROR_COMMUNICATION, Each(kUsbSpareErrors)},
         {ZR5_ERROR_COMMUNICATION, FailuresOfTheOpenLink(kSocketErrors)},
         {ZR5_ERROR_COMMUNICATION, {GarbledAnswers(0x0003), GarbledAnswers(0x0009)}},
         {ZR5_ERROR_CHART_NOT_FOUND,
-         {kErrPremeasurePaperSize, kErrClippingDetection, kErrClipNotMasked, kErrNothingInClip}},
+         {kErrPremeasurePaperSize, kErrClippingDetection, kErrNoChartInClip, kErrClipNotMasked, kErrNothingInClip,
+          kErrSectionHasNoChart}},
         {ZR5_ERROR_INVALID_BARCODE_DATA, {ZR5_ERROR_INVALID_BARCODE_DATA}},
         {ZR5_ERROR_OUT_OF_MEMORY,
          {kErrClippingOutOfMemory, kErrReferenceOutOfMemory, kErrPremeasureOutOfMemory, kErrBandOutOfMemory,
@@ -108,7 +119,7 @@ const std::vector<ErrorGroup>& ErrorGroups() {
         {ZR5_ERROR_NOT_CONNECTED, OfEachCall(&GateErrors::notConnected)},
         {ZR5_ERROR_WHILE_CONNECTED, {kErrPanelsWhileConnected, kErrHandlerWhileConnected}},
         {ZR5_ERROR_WRONG_STATUS, OfEachCall(&GateErrors::wrongStatus)},
-        {ZR5_ERROR_WRONG_STATUS, {refused::kPanelNotNow}},
+        {ZR5_ERROR_WRONG_STATUS, {refused::kPanelNotNow, kErrNotNowUnconnected, kErrNotNowConnected}},
         {ZR5_ERROR_DEVICE_STORAGE, {refused::kNetworkSettingNotStored, refused::kMeasurementSheetsNotStored}},
         {ZR5_ERROR_JOB_LIST_FULL, {refused::kJobListFull}},
         {ZR5_ERROR_JOB_REFUSED, {refused::kJob}},
@@ -126,6 +137,7 @@ const std::vector<ErrorGroup>& ErrorGroups() {
         {ZR5_ERROR_MATCH_AREA_SPLIT, {kErrMatchAreaSplit}},
         {ZR5_ERROR_MATCH_AREA_MISSING, {kErrMatchAreaMissing}},
         {ZR5_ERROR_MATCH_AREA_COUNT, {kErrMatchAreaCount}},
+        {ZR5_ERROR_MATCH_OTHER, {kErrMatchOther}},
         {ZR5_NOTICE_HEAD_OVER_11_MONTHS, {kNoticeHeadOver11Months}},
         {ZR5_NOTICE_DISABLED_PATCH, {kNoticeDisabledPatch}},
     };

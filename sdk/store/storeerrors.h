@@ -15,6 +15,7 @@ constexpr ErrorCode kErrSectionEmpty = 6008;
 constexpr ErrorCode kErrSectionBufferTooSmall = 6009;
 constexpr ErrorCode kErrSectionStartMissing = 6010;
 constexpr ErrorCode kErrSectionEndMissing = 6011;
+constexpr ErrorCode kErrSectionHasNoChart = 6012;  ///< Not given by this library; a host reads it as no chart found.
 constexpr ErrorCode kErrSectionOutOfRange = 6017;
 constexpr ErrorCode kErrSectionLineMissing = 6020;  ///< A line between its first and its last never came.
 

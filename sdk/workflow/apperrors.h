@@ -49,9 +49,13 @@ constexpr ErrorCode kGetStatus = 8077;
 
 // The connection and the status.
 constexpr ErrorCode kErrUnknownSdkStatus = 8036;
+// Not given by this library; a host reads them as the wrong status.
+constexpr ErrorCode kErrNotNowUnconnected = 1102;
+constexpr ErrorCode kErrNotNowConnected = 1103;
 constexpr ErrorCode kErrPanelsWhileConnected = 8039;
 constexpr ErrorCode kErrHandlerWhileConnected = 8055;
 constexpr ErrorCode kErrDisabledPatch = 8089;
+constexpr ErrorCode kErrUnknownMeasureType = 8063;  ///< The call's own check refuses it first.
 
 // After these two the operation has done its work.
 constexpr ErrorCode kNoticeHeadOver11Months = 8011;
@@ -71,6 +75,7 @@ constexpr ErrorCode kErrSetUnknownOption = 8005;
 constexpr ErrorCode kErrGetUnknownOption = 8006;
 constexpr ErrorCode kErrIndexNeedsRecord = 8021;
 constexpr ErrorCode kErrOutputTooShort = 8022;
+constexpr ErrorCode kErrNoRoomForResult = 8012;  ///< Not given by this library; a host reads it as too small a buffer.
 constexpr ErrorCode kErrIlluminantRefused = 8038;
 
 // What ends a call or a worker unforeseen.
@@ -90,6 +95,7 @@ constexpr ErrorCode kErrSheetWorkerLostLink = 9007;
 
 // The workers.
 constexpr ErrorCode kErrPremeasureQrFile = 10002;
+constexpr ErrorCode kErrPremeasureBadValue = 10405;  ///< Not given by this library; a host reads it as invalid.
 constexpr ErrorCode kErrCaptureQrFile = 16002;
 constexpr ErrorCode kErrQrSearchOutOfMemory = 16003;
 constexpr ErrorCode kErrQrSearchFailed = 16004;

@@ -17,6 +17,7 @@ constexpr ErrorCode kErrBarcodeFields = 2115;     ///< The number of fields or o
 // The image of the code.
 constexpr ErrorCode kErrUnknownQRLevel = 1;
 constexpr ErrorCode kErrQRTextTooLong = 2;
+constexpr ErrorCode kErrQRBadArgument = 13001;  ///< Not given by this library; a host reads it as an invalid argument.
 constexpr ErrorCode kErrQREncode = 13002;
 constexpr ErrorCode kErrQRFileUnreadable = 13003;
 constexpr ErrorCode kErrQRNoText = 13004;

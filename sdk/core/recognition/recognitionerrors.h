@@ -54,6 +54,7 @@ constexpr ExceptionErrors kCoordinateMatchingErrors = {2140, 2141, 2142};
 
 // Clipping.
 constexpr ErrorCode kErrClippingDetection = 2062;
+constexpr ErrorCode kErrNoChartInClip = 2087;  ///< Not given by this library; a host reads it as no chart found.
 constexpr ErrorCode kErrClipNotMasked = 2088;
 constexpr ErrorCode kErrNothingInClip = 2089;
 constexpr ErrorCode kErrClippingOutOfMemory = 2109;

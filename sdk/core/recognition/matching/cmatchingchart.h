@@ -11,6 +11,7 @@ constexpr ErrorCode kErrMatchPatchCount = 14083;   ///< An area's rows, columns 
 constexpr ErrorCode kErrMatchAreaSplit = 14084;    ///< Several recognised areas lie in a defined one.
 constexpr ErrorCode kErrMatchAreaMissing = 14085;  ///< None does.
 constexpr ErrorCode kErrMatchAreaCount = 14086;
+constexpr ErrorCode kErrMatchOther = 14099;  ///< Any other difference; this matching finds none.
 
 /// Serves one matching: GetMatchingResult, and then the lists.
 class CMatchingChart {
