@@ -120,8 +120,8 @@ public:
     // The patches: sheet/wholesheetdetection.cpp and sheet/wholepatchlists.cpp
 
     /// Finds every chart and patch of the sheet and plans their sequence. Besides the results of PreProcess:
-    /// CIS_IMAGE_NOT_SET, AREA_NOT_FOUND, ISIS_BAR_NOT_DETECTED (only with a `matrix`), and FILE_WRITE_ERROR when the
-    /// raw image cannot be parked. Barrier.
+    /// CIS_IMAGE_NOT_SET, AREA_NOT_FOUND and ISIS_BAR_NOT_DETECTED (only with a `matrix`). A raw image that cannot be
+    /// parked stays in memory. Barrier.
     AlgoResult DetectPatchForWholeImage(const std::optional<ChartMatrix>& matrix = std::nullopt);
 
     /// One list for each chart area, the most trusted first. The sequence points into them, so a list and its patches
@@ -178,7 +178,8 @@ public:
     QRDetection DetectQRCode(const QRParamTables& tables);
 
     /// Writes the cell image of the last detection, once, with `scale` pixels a module and in the format of the path's
-    /// extension. FILE_WRITE_ERROR; the result of a detection that failed; THERE_IS_NO_DATA when it is already saved.
+    /// extension. FILE_WRITE_ERROR, with errno saying why; the result of a detection that failed; THERE_IS_NO_DATA when
+    /// it is already saved.
     AlgoResult SaveQRImage(const std::string& path, uint32_t scale);
 
     // The measurement: sheet/bandcorrection.cpp

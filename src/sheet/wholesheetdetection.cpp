@@ -68,9 +68,10 @@ AlgoResult PatchPosExtractor::DetectPatchForWholeImage(const std::optional<Chart
     StartRawImageWrite();
     AlgoResult result = barrier_.Run(kDetect, [&] { return DetectPatches(matrix); });
 
+    // The file only spares memory: when it cannot be written, the raw image stays in memory and the sheet goes on.
     const AlgoResult parking = barrier_.Run(
         kDetect, [&] { return SaveAndReleaseRawImage() ? AlgoResult::SUCCESS : AlgoResult::FILE_WRITE_ERROR; });
-    if (parking != AlgoResult::SUCCESS) result = AlgoResult::FILE_WRITE_ERROR;
+    if (parking != AlgoResult::SUCCESS) Log_puts_("rawImage_ stays in memory.\n");
     Log_timeCsv_(kDetect, "SaveAndReleaseRawImage done");
     LogEnd(result, stopwatch.Seconds());
     return result;

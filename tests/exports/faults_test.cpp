@@ -1,6 +1,7 @@
 // Whatever goes wrong, and whenever: the sheet ends in the fault's status, and the next one is none the worse.
 
 #include "host.h"
+#include "support/filesizelimit.h"
 
 namespace {
 
@@ -126,6 +127,20 @@ TEST(Fault, AMiscountedReadingEndsTheSheetWithoutAReadingUnderAnotherPatch) {
         ASSERT_TRUE(host.Exit());
         ExpectNextSheetToSucceed(host);
     }
+}
+
+// The files written beside a sheet are diagnostics, or spare memory: none of them may fail it.
+TEST(Fault, ASheetReadsRightWhenTheDiskIsFull) {
+    Host host;
+    std::filesystem::create_directory("DebugImage");
+    ASSERT_TRUE(host.Connect());
+    const sim::FedSheet sheet = Slipping(SmallChart());
+    {
+        const FileSizeLimit limit;
+        ASSERT_TRUE(host.RunSheet(sheet));
+    }
+    EXPECT_TRUE(AreTrueReadings(sheet.scanner.Sheet()));
+    EXPECT_EQ(ZR5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_OK);
 }
 
 /// The reply to the position command with this line word; the one before a capture names the line behind the sheet.

@@ -7,6 +7,7 @@
 
 #include "patchposextractor.h"
 #include "simulator/sheet/samplesheets.h"
+#include "support/filesizelimit.h"
 #include "support/recognitiontruth.h"
 #include "support/scratchdirectory.h"
 
@@ -229,4 +230,19 @@ TEST_F(Detection, FindsNothingOnAPageOfText) {
         page.texts.push_back({{15, 25 + 5.0 * line}, (words + words).substr(line * 7 % words.size(), 52)});
     EXPECT_EQ(Detect(sim::Scanner(page, {.skew = -1})), AlgoResult::DETECT_NO_DATA);
     EXPECT_TRUE(extractor_->WholePatchLists().empty());
+}
+
+// The raw image's file only spares memory; the image stays where it was when the file cannot be written.
+TEST_F(Detection, ReadsASheetWhoseRawImageCannotBeParkedInAFile) {
+    const sim::Scanner scanner(ThreeAreas(), {.skew = 2});
+    const cv::Mat scan = scanner.Scan();
+    {
+        const FileSizeLimit limit;
+        ASSERT_EQ(extractor_->SetCisWholeImage(scan.clone()), AlgoResult::SUCCESS);  // repaired in place
+        ASSERT_EQ(extractor_->DetectPatchForWholeImage(), AlgoResult::SUCCESS);
+    }
+    const TruthComparison comparison = CompareWithTruth(extractor_->WholePatchLists(), scanner);
+    EXPECT_TRUE(comparison.HasRightLayout()) << comparison;
+    EXPECT_LE(comparison.worstError, kCentreTolerance);
+    EXPECT_EQ(cv::norm(extractor_->GetRawImage(), scan, cv::NORM_INF), 0);
 }

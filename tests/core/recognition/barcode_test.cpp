@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <opencv2/imgcodecs.hpp>
 
@@ -7,6 +8,7 @@
 #include "core/recognition/barcodetext.h"
 #include "imaging/cisimage.h"
 #include "simulator/sheet/scanner.h"
+#include "support/filesizelimit.h"
 #include "support/scratchdirectory.h"
 
 namespace {
@@ -134,6 +136,29 @@ TEST(BarcodeImage, SurvivesPrintingAndScanning) {
         ASSERT_EQ(CQuillmarCore::ReadBarcodeData(read, "scanned.bmp"), kOk);
         EXPECT_TRUE(AreEqual(read, kSample));
     }
+}
+
+// The job reads the code back from its file, so a file that cannot be written ends it, and the host learns why.
+TEST(BarcodeImage, NamesTheFileAndTheTrueErrorOfADiskThatIsFull) {
+    const ScratchDiagnostics diagnostics;  // the logs' own file calls must not hide the error
+    ASSERT_EQ(CQuillmarCore::CreateBarcodeImage("printed.png", kSample, 0, 7), kOk);
+    const sim::SheetDesign design = {.size = sim::kA5,
+                                     .areas = {{.origin = {30, 90}, .rows = 6}},
+                                     .pictures = {{{25, 25}, cv::imread("printed.png", cv::IMREAD_GRAYSCALE)}}};
+    CQuillmarCore core;
+    gCisImage = sim::Scanner(design, {.skew = 1}).Scan();
+    AlgoResult search = AlgoResult::FAILURE;
+    {
+        const FileSizeLimit limit;
+        testing::internal::CaptureStderr();
+        EXPECT_NE(core.DetectBarcodeImage("code.bmp", search), kOk);
+        testing::internal::GetCapturedStderr();
+    }
+    int32_t error = 0;
+    const char* name = nullptr;
+    EXPECT_EQ(core.GetPremeasurementError(&error, &name), PREMEASURE_E_FILE_WRITE_ERROR);
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_STREQ(name, "code.bmp");
 }
 
 TEST(BarcodeImage, NamesEachFailure) {
