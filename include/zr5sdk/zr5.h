@@ -53,8 +53,10 @@ ZR5_API uint32_t ZR5_TAConnect(const DeviceListEntry* device, const char* applic
 /// Ends the workflow and the connection, and forgets the page images of all jobs. It waits for the event handler to
 /// return, and no event comes afterwards. Statuses 0 and 1.
 ///
-/// Called from another thread while ZR5_Connect waits for the instrument, it ends that wait at once: ZR5_Connect then
-/// fails with ZR5_ERROR_COMMUNICATION, and this call succeeds.
+/// Called from another thread while ZR5_Connect waits for the instrument's answers, it ends that wait at once:
+/// ZR5_Connect then fails with ZR5_ERROR_COMMUNICATION, and this call succeeds. While the link itself is still being
+/// opened (a host name looked up, or a TCP connection that nothing answers), it is not cut short: this call then
+/// waits until ZR5_Connect has ended, which may take up to a minute, and ends the connection if one was made.
 ///
 /// ZR5_ERROR_DISCONNECT without a connection; ZR5_ERROR_WRONG_STATUS also when the event handler calls it.
 ZR5_API uint32_t ZR5_Disconnect(void);
