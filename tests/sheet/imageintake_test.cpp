@@ -171,7 +171,8 @@ TEST_F(Intake, KeepsTheRawImageInMemoryOnAFullDisk) {
         return std::pair(intake, extractor_->DetectPatchForWholeImage());
     }();
 
-    EXPECT_EQ(results, std::pair(AlgoResult::SUCCESS, AlgoResult::FILE_WRITE_ERROR));
+    EXPECT_EQ(results, std::pair(AlgoResult::SUCCESS, AlgoResult::SUCCESS))
+        << "The sheet goes on with the image in memory.";
     EXPECT_EQ(cv::norm(extractor_->GetRawImage(), scan), 0);
     EXPECT_THAT(directory_.Files(), IsEmpty());
 }
