@@ -38,7 +38,9 @@ cv::Mat MarkSteps(const cv::Mat& image, Axis along, uint16_t threshold) {
     const Axis across = OtherAxis(along);
     const int distance = (along == Axis::X ? gl_nEdgeFilterSizeH : gl_nEdgeFilterSizeV) - 1;
     const cv::Mat steps = DiffFilter(AveFilter(image, kAveragedPixels, across), across, distance);
-    return EdgeImageBinarization(threshold).Exec(steps, along, kWhite);
+    // A spacer narrower than the filter's reach joins its two steps into one run of marks, which thinning would turn
+    // into a line down its middle. The sign changes across it, so clearing such pixels across the edges parts them.
+    return EdgeImageBinarization(threshold).Exec(steps, across, kWhite);
 }
 
 /// The same, band by band, so that the wide intermediate pixels stay in the cache.
