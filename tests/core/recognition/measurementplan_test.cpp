@@ -15,9 +15,11 @@ constexpr uint32_t kPointsPerRequest = 110;
 
 class PreMeasurement : public testing::Test {
 protected:
-    /// Stores the lines and finds the patches, as the workflow does.
+    /// Stores the lines and finds the patches, as the workflow does. A scan's start empties the store, and with it the
+    /// sheet image that earlier recognitions in this process left behind.
     ErrorCode Run(const sim::Scanner& scanner, const char* qrImagePath = nullptr) {
         const cv::Mat scan = scanner.Scan();
+        core_.Buffer().ClearImageBuffer();
         for (int y = 0; y < scan.rows; ++y)
             core_.Buffer().AddImageLine(std::span<const uint8_t, ZR5_CIS_WIDTH>(scan.ptr(y), ZR5_CIS_WIDTH), y);
         const ErrorCode result = core_.GetPatchPositionData(
