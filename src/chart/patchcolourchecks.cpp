@@ -75,8 +75,9 @@ public:
         const std::optional<Span> reference = FindSpan(neighbour);
         if (!reference || LeavesScan(*reference)) return;
 
-        // An empty place shows the paper's own level, where a light tint lies ten levels or more off it.
-        constexpr int kPaperLevelMax = 4;  // grey levels
+        // An empty place shows the paper's own level: its commonest level and that of the paper beyond the line differ
+        // by no more than the rounding of each to a whole level. A faint tint lies a few levels off, a light one ten.
+        constexpr int kPaperLevelMax = 1;  // grey levels
         const auto isPaper = [&](int position) {
             return IsDeleting(PatchAt(line, position)) ||
                    CellLooksLike(line, position, neighbour, *reference, kPaperLevelMax);

@@ -45,6 +45,10 @@ std::vector<Layout> Layouts() {
     cv::RNG random(1);
     endsInATint.inks = sim::ChooseInks(sim::Palette::Strong, strong.PatchCount(), random);
     endsInATint.inks.back() = {240, 240, 240};
+    // Only three or four grey levels darker than the paper, and yet no empty place: those show the paper's own level.
+    sim::AreaDesign faintTintBeforeAnEmptyEnd = endsInATint;
+    faintTintBeforeAnEmptyEnd.missingInLastRow = 3;
+    faintTintBeforeAnEmptyEnd.inks[faintTintBeforeAnEmptyEnd.PatchCount() - 1] = {251, 252, 246};
     const sim::AreaDesign isisWithShortLastRow = {.origin = {24, 40},
                                                   .rows = 8,
                                                   .cols = 10,
@@ -64,6 +68,9 @@ std::vector<Layout> Layouts() {
          WithBarsBetweenRows({.origin = {20, 30}, .rows = 10, .cols = 8, .patchSize = {9, 9}, .gap = {0, 1}}),
          {.skew = 0.6}},
         {"LastPatchALightTint", {.size = sim::kA5, .areas = {endsInATint}}, {.skew = 0.5}},
+        {"FaintTintBeforeTheEmptyEndOfAShortLastRow",
+         {.size = sim::kA5, .areas = {faintTintBeforeAnEmptyEnd}},
+         {.skew = -0.5}},
         {"IsisChartWithShortLastRow", {.size = sim::kA5, .areas = {isisWithShortLastRow}}, {.skew = 1}},
         {"IsisChartWithShortLastRowBesideItsBar", {.size = sim::kA5, .areas = {isisBarBelow}}, {.skew = -1}},
     };
