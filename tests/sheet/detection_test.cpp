@@ -55,6 +55,10 @@ std::vector<SheetCase> StandardCharts() {
          {.skew = -1.2}},
         {"PaleTints", OnA5({{.rows = 12, .cols = 11, .patchSize = {10, 10}, .palette = Palette::Pale}}), {.skew = 0.4}},
         {"ThreeAreas", ThreeAreas(), {.skew = 2}},
+        // Gaps narrower than the edge filter's reach, whose two edges must not run into one line down the middle.
+        {"NarrowGaps",
+         OnA5({{.origin = {22, 40}, .rows = 12, .cols = 14, .patchSize = {8, 8}, .gap = {0.7, 0.7}}}),
+         {.skew = 0.4}},
         // So small a chart shows no skew below a quarter of a degree; its fitted lines make up for that.
         {"SkewTooSlightToMeasure", {.size = sim::kA6, .areas = {{.rows = 9, .cols = 8}}}, {.skew = -0.2}},
         {"A4ThroughAFlawedSensor",
