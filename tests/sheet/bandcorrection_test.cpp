@@ -151,4 +151,46 @@ TEST(BandCorrection, WritesItsDiagnosticsWithoutChangingAResult) {
     EXPECT_THAT(diagnostics.Read("$CompareAreas_"), HasSubstr("#BestPoints\n1,0,0,0,1,0,0,6,-6,"));
 }
 
+/// Rows of 20 mm patches in greys that change from each patch to the next, except that the right three columns run on
+/// unchanged from row 1 into row 2.
+sim::AreaDesign UnevenlyEdgedRows() {
+    sim::AreaDesign area{.origin = {20, 20}, .rows = 6, .cols = 8, .patchSize = {20, 20}};
+    for (int row = 0; row < area.rows; ++row) {
+        for (int col = 0; col < area.cols; ++col) {
+            const int shade = (row == 1 && col >= 5 ? 2 : row) * 3 + col * 5;
+            const auto level = static_cast<uint8_t>(30 + shade % 8 * 25);
+            area.inks.push_back({level, level, level});
+        }
+    }
+    return area;
+}
+
+TEST(BandCorrection, MeasuresATurnFromWhatTheBandShows) {
+    // The band runs from the middle of row 1 to the bottom of row 3. Around it the chart reaches half a row further up,
+    // where the right columns have no edge across them that would show how far the band has moved down.
+    const ScratchDirectory directory;
+    const sim::AreaDesign area = UnevenlyEdgedRows();
+    const sim::Scanner scanner({.areas = {area}});
+    const auto lineOf = [&](double mm) { return static_cast<int>(scanner.ToCis({0, mm}).y); };
+    const int first = lineOf(area.PatchRect(1, 0).y + 10);
+    const int last = lineOf(area.PatchRect(3, 0).br().y);
+
+    for (const double turn : {-0.5, 0.5}) {
+        SCOPED_TRACE(turn);
+        const auto extractor = CreatePatchPosExtractor(kModeNoiseReduction);
+        extractor->SetCisWholeImage(scanner.Scan());
+        ASSERT_EQ(extractor->DetectPatchForWholeImage(), AlgoResult::SUCCESS);
+        const sim::Slip slip{{0.3, -0.2}, turn};
+        const cv::Mat band = scanner.ScanLines(first, last - first + 1, slip);
+        const BandPoints measured = extractor->MeasureLocalImageMisalignment({band.data, band.cols, first, last});
+        ASSERT_EQ(measured.result, AlgoResult::SUCCESS);
+        EXPECT_EQ(measured.points.size(), 3U * area.cols);
+        for (const PatchInfo& point : measured.points) {
+            const cv::Rect2d patch = area.PatchRect(point.row, point.col);
+            EXPECT_LE(cv::norm(point.centre - scanner.ToCis((patch.tl() + patch.br()) / 2, slip)), kTolerance)
+                << "row " << point.row << " col " << point.col;
+        }
+    }
+}
+
 }  // namespace

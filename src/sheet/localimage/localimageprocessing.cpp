@@ -27,6 +27,13 @@ bool IsRowDue(std::span<const PatchInfo> row, const Bounds& band) {
     return row.size() == 1 || firstY < band.top || lastY < band.top || firstY + lastY <= 2.0 * band.bottom;
 }
 
+/// A cell's displacement is that of the part of it that the band covered at the shift found. Near the band's ends this
+/// is not the cell's middle, and while the sheet turns the two move differently.
+cv::Point2d MatchedCentre(const CompareArea& cell, const Bounds& band) {
+    const Bounds covered = Bounds::Of(band.Rect() - cell.match.delta).ClippedTo(cell.rect);
+    return RectCenter(covered.IsEmpty() ? cell.rect : covered);
+}
+
 }  // namespace
 
 LocalImageProcessing::LocalImageProcessing() {
@@ -80,7 +87,9 @@ void LocalImageProcessing::MeasureAreaMisalignment(Band& band, const ChartImageB
     if (area) {
         Log_printf_("Rows:%u-%u Cols:%u-%u #Patches:%u\n", area->rows.front(), area->rows.back(), area->colMin,
                     area->colMax, area->patchCount);
-        area->compareAreas = DivideIntoCompareAreas(*area, areaRect, band.WholeRect());
+        // A cell that reached past the band would be compared on the part of it that the band shows alone.
+        const Bounds shown = band.WholeRect().ClippedTo(band.image.Rect());
+        area->compareAreas = DivideIntoCompareAreas(*area, areaRect, shown);
         const std::vector<double> seconds = SearchShifts(band, area->compareAreas);
         for (size_t i = 0; i < seconds.size(); ++i)
             hasValidCell |= CalcConcordanceMatrix(chart.id, area->compareAreas[i], seconds[i]);
@@ -125,7 +134,7 @@ void LocalImageProcessing::EstimateMisalignmentParameters(const Band& band) {
     std::vector<Displacement> displacements;
     for (const LocalImageArea& area : band.areas) {
         for (const CompareArea& cell : area.compareAreas) {
-            const cv::Point2d centre = RectCenter(cell.rect);
+            const cv::Point2d centre = MatchedCentre(cell, band.image.Rect());
             displacements.push_back({centre, centre + cv::Point2d(cell.match.delta)});
         }
     }
