@@ -47,7 +47,8 @@ cv::Mat MarkSteps(const cv::Mat& image, Axis along, uint16_t threshold) {
 /// The same, band by band, so that the wide intermediate pixels stay in the cache.
 cv::Mat MarkStepsInBands(const cv::Mat& image, Axis along, uint16_t threshold) {
     constexpr int kBandRows = 48;
-    constexpr int kFilterReach = gl_nEdgeFilterSizeH / 2 + 1;  // rows
+    // Rows: one averaged on either side, half the filter's size, and the neighbour each mark is parted against.
+    constexpr int kFilterReach = 1 + gl_nEdgeFilterSizeH / 2 + 1;
     cv::Mat marks(image.size(), CV_8UC1);
     ParallelForBlocks(image.rows, kBandRows, [&](const cv::Range& rows) {
         const int top = std::max(rows.start - kFilterReach, 0);

@@ -89,3 +89,21 @@ TEST(EdgeFilterExt, DrawsBothEdgesOfANarrowSpacer) {
         }
     }
 }
+
+// The filter runs band by band; a line must not depend on where the bands part the image.
+TEST(EdgeFilterExt, DrawsTheSameLinesWhereverTheBandsPart) {
+    constexpr int kCompared = 380;  // rows, clear of either edge of the image
+    SpacedColumns rows(7, true);
+    cv::Mat noise(rows.chart.image.size(), CV_16SC1);
+    cv::randn(noise, 0, 3);
+    cv::add(rows.chart.image, noise, rows.chart.image, cv::noArray(), CV_8U);
+    const cv::Mat lines = EdgeFilterExt::DoEdgeFilterExt(rows.chart).edgeImageH.rowRange(20, 20 + kCompared);
+
+    for (int shift = 1; shift < 8; ++shift) {
+        ChartImageBase shifted = rows.chart;
+        cv::vconcat(cv::Mat1b(shift, rows.chart.image.cols, kPaper), rows.chart.image, shifted.image);
+        const cv::Mat shiftedLines =
+            EdgeFilterExt::DoEdgeFilterExt(shifted).edgeImageH.rowRange(20 + shift, 20 + shift + kCompared);
+        EXPECT_EQ(cv::countNonZero(lines != shiftedLines), 0) << "shifted by " << shift << " rows";
+    }
+}
