@@ -40,8 +40,7 @@ cv::Mat MarkSteps(const cv::Mat& image, Axis along, uint16_t threshold) {
     const cv::Mat steps = DiffFilter(AveFilter(image, kAveragedPixels, across), across, distance);
     // A spacer narrower than the filter's reach joins its two steps into one run of marks, which thinning would turn
     // into a line down its middle. The sign changes across it, so clearing such pixels across the edges parts them.
-    // Only between two marks: beside an ordinary step the sign changes too, where noise meets its faint flank.
-    return EdgeImageBinarization(threshold).Exec(steps, across, kWhite, SignChange::BetweenMarks);
+    return EdgeImageBinarization(threshold).Exec(steps, across, kWhite);
 }
 
 /// The same, band by band, so that the wide intermediate pixels stay in the cache.

@@ -4,31 +4,26 @@
 
 namespace {
 
-/// Clears the marks between neighbours of opposite sign whose magnitudes both reach `least`.
-void ClearSignChanges(const int16_t* before, const int16_t* after, int least, uint8_t* marks, int count) {
-    for (int i = 0; i < count; ++i) {
-        const bool isCleared = before[i] * after[i] < 0 && std::abs(before[i]) >= least && std::abs(after[i]) >= least;
-        marks[i] = isCleared ? 0 : marks[i];
-    }
+void ClearSignChanges(const int16_t* before, const int16_t* after, uint8_t* marks, int count) {
+    for (int i = 0; i < count; ++i) marks[i] = before[i] * after[i] < 0 ? 0 : marks[i];
 }
 
 }  // namespace
 
-cv::Mat EdgeImageBinarization::Exec(const cv::Mat& edge, Axis axis, uint8_t value, SignChange cleared) const {
+cv::Mat EdgeImageBinarization::Exec(const cv::Mat& edge, Axis axis, uint8_t value) const {
     CV_Assert(edge.empty() || edge.type() == CV_16SC1);
     cv::Mat marks(edge.size(), CV_8UC1);
     const int width = edge.cols;
     const int threshold = threshold_;
-    const int least = cleared == SignChange::BetweenMarks ? threshold : 0;
     for (int y = 0; y < edge.rows; ++y) {
         const auto* row = edge.ptr<int16_t>(y);
         uint8_t* markRow = marks.ptr(y);
         for (int x = 0; x < width; ++x) markRow[x] = std::abs(row[x]) >= threshold ? value : 0;
 
         if (axis == Axis::X && width > 2) {
-            ClearSignChanges(row, row + 2, least, markRow + 1, width - 2);
+            ClearSignChanges(row, row + 2, markRow + 1, width - 2);
         } else if (axis == Axis::Y && y > 0 && y + 1 < edge.rows) {
-            ClearSignChanges(edge.ptr<int16_t>(y - 1), edge.ptr<int16_t>(y + 1), least, markRow, width);
+            ClearSignChanges(edge.ptr<int16_t>(y - 1), edge.ptr<int16_t>(y + 1), markRow, width);
         }
     }
     return marks;

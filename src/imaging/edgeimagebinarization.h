@@ -6,20 +6,14 @@
 
 #include "geometry/axis.h"
 
-/// Which pixels between neighbours of opposite sign are cleared.
-enum class SignChange {
-    Any,
-    BetweenMarks,  ///< Only where both neighbours are marked themselves.
-};
-
 class EdgeImageBinarization {
 public:
     explicit EdgeImageBinarization(uint16_t threshold) : threshold_(threshold) {}
 
     /// A CV_8UC1 image that is `value` where the magnitude of the CV_16SC1 image `edge` reaches the threshold, and 0
-    /// elsewhere. A pixel whose two neighbours along `axis` differ in sign, as `cleared` says, is 0 too, which parts
-    /// the two edges of a thin line.
-    cv::Mat Exec(const cv::Mat& edge, Axis axis, uint8_t value, SignChange cleared = SignChange::Any) const;
+    /// elsewhere. A pixel whose two neighbours along `axis` differ in sign is 0 too, which parts the two edges of a
+    /// thin line.
+    cv::Mat Exec(const cv::Mat& edge, Axis axis, uint8_t value) const;
 
 private:
     int threshold_;

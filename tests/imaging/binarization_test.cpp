@@ -65,12 +65,4 @@ TEST(EdgeImageBinarization, MarksStrongEdgesExceptWhereTheSignChanges) {
     EXPECT_THAT(Pixels(binarization.Exec(edge, Axis::Y, 9)), ElementsAre(9, 0, 9, 9, 9, 9, 0));
 }
 
-TEST(EdgeImageBinarization, CanKeepAStepWhoseFlankMeetsNoiseOfTheOtherSign) {
-    const cv::Mat edge = (cv::Mat1s(1, 7) << 0, -2, 30, 25, -40, -30, 0);
-    const EdgeImageBinarization binarization(20);
-    EXPECT_THAT(Pixels(binarization.Exec(edge, Axis::X, 9)), ElementsAre(0, 0, 0, 0, 0, 9, 0));
-    EXPECT_THAT(Pixels(binarization.Exec(edge, Axis::X, 9, SignChange::BetweenMarks)),
-                ElementsAre(0, 0, 9, 0, 0, 9, 0));
-}
-
 }  // namespace
