@@ -193,4 +193,47 @@ TEST(BandCorrection, MeasuresATurnFromWhatTheBandShows) {
     }
 }
 
+/// Rows of 10 mm patches in greys that change from each patch to the next, except that from row 2 to row 6 the middle
+/// eight columns are of one grey each.
+sim::AreaDesign RowsWithAUniformMiddle() {
+    sim::AreaDesign area{.origin = {20, 20}, .rows = 9, .cols = 16, .patchSize = {10, 10}};
+    for (int row = 0; row < area.rows; ++row) {
+        for (int col = 0; col < area.cols; ++col) {
+            const bool isUniform = row >= 2 && row <= 6 && col >= 4 && col <= 11;
+            const int shade = row * 3 + (isUniform ? 0 : col * 5);
+            const auto level = static_cast<uint8_t>(30 + shade % 8 * 25);
+            area.inks.push_back({level, level, level});
+        }
+    }
+    return area;
+}
+
+TEST(BandCorrection, FollowsASlipThatACellShowsOneWayOnly) {
+    // The band around row 4 is cut into three cells across. The middle one has edges across the rows and none along
+    // them, so along the rows it finds only the noise and the sensor's column pattern, which stays where it was.
+    const ScratchDirectory directory;
+    const sim::AreaDesign area = RowsWithAUniformMiddle();
+    const sim::Scanner scanner({.areas = {area}});
+    const auto lineOf = [&](double mm) { return static_cast<int>(scanner.ToCis({0, mm}).y); };
+    const double middle = area.PatchRect(4, 0).y + area.patchSize.height / 2;
+    const int first = lineOf(middle - area.patchSize.height);
+    const int last = lineOf(middle + 1.5 * area.patchSize.height);
+
+    for (const sim::Slip& slip : {sim::Slip{{0.8, -0.5}}, sim::Slip{{0.8, -0.5}, 0.3}, sim::Slip{{-1.0, 0.4}, -0.3}}) {
+        SCOPED_TRACE(testing::Message() << slip.shift << " " << slip.turn);
+        const auto extractor = CreatePatchPosExtractor(kModeNoiseReduction);
+        extractor->SetCisWholeImage(scanner.Scan());
+        ASSERT_EQ(extractor->DetectPatchForWholeImage(), AlgoResult::SUCCESS);
+        const cv::Mat band = scanner.ScanLines(first, last - first + 1, slip);
+        const BandPoints measured = extractor->MeasureLocalImageMisalignment({band.data, band.cols, first, last});
+        ASSERT_EQ(measured.result, AlgoResult::SUCCESS);
+        EXPECT_EQ(measured.points.size(), 3U * area.cols);
+        for (const PatchInfo& point : measured.points) {
+            const cv::Rect2d patch = area.PatchRect(point.row, point.col);
+            EXPECT_LE(cv::norm(point.centre - scanner.ToCis((patch.tl() + patch.br()) / 2, slip)), kTolerance)
+                << "row " << point.row << " col " << point.col;
+        }
+    }
+}
+
 }  // namespace

@@ -34,6 +34,19 @@ cv::Point2d MatchedCentre(const CompareArea& cell, const Bounds& band) {
     return RectCenter(covered.IsEmpty() ? cell.rect : covered);
 }
 
+/// A cell whose shifts meet an edge across one axis alone gives, along the other, the noise or the sensor's column
+/// pattern. While any cell of the band shows both, the others stay out; otherwise every cell votes, one without a
+/// valid match for the prediction.
+std::vector<const CompareArea*> VotingCells(std::span<const LocalImageArea> areas) {
+    std::vector<const CompareArea*> cells;
+    for (const LocalImageArea& area : areas) {
+        for (const CompareArea& cell : area.compareAreas) cells.push_back(&cell);
+    }
+    if (std::ranges::any_of(cells, [](const CompareArea* cell) { return cell->match.showsBothAxes; }))
+        std::erase_if(cells, [](const CompareArea* cell) { return !cell->match.showsBothAxes; });
+    return cells;
+}
+
 }  // namespace
 
 LocalImageProcessing::LocalImageProcessing() {
@@ -129,14 +142,11 @@ bool LocalImageProcessing::CalcConcordanceMatrix(uint32_t chartId, const Compare
     return match.IsValid();
 }
 
-/// A cell without a valid match votes for the prediction.
 void LocalImageProcessing::EstimateMisalignmentParameters(const Band& band) {
     std::vector<Displacement> displacements;
-    for (const LocalImageArea& area : band.areas) {
-        for (const CompareArea& cell : area.compareAreas) {
-            const cv::Point2d centre = MatchedCentre(cell, band.image.Rect());
-            displacements.push_back({centre, centre + cv::Point2d(cell.match.delta)});
-        }
+    for (const CompareArea* cell : VotingCells(band.areas)) {
+        const cv::Point2d centre = MatchedCentre(*cell, band.image.Rect());
+        displacements.push_back({centre, centre + cv::Point2d(cell->match.delta)});
     }
     Log_printf_("#CompareAreas:%zu", displacements.size());
     if (!displacements.empty()) {

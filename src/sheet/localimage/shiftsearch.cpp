@@ -116,6 +116,17 @@ cv::Mat1d CalcConcordances(const cv::Mat& cisImage, const Bounds& cell, const Lo
     return concordances;
 }
 
+/// What is left at the best shift is mostly the noise of the two scans. A shift across an edge adds to that mismatch,
+/// the mean squared difference, (1 - concordance)²; along an axis without an edge it only wavers with the noise and
+/// with the sensor's own column pattern, which favours no motion at all. At least doubling it shows the edge.
+bool MeetsAnEdge(const cv::Mat1d& trials, double best) {
+    double worst = best;
+    for (const double concordance : trials) {
+        if (concordance != kNoConcordance) worst = std::min(worst, concordance);
+    }
+    return (1 - worst) * (1 - worst) > 2 * (1 - best) * (1 - best);
+}
+
 }  // namespace
 
 ShiftMatch SearchShift(const cv::Mat& cisImage, const Bounds& cell, const LocalImage& band,
@@ -138,5 +149,8 @@ ShiftMatch SearchShift(const cv::Mat& cisImage, const Bounds& cell, const LocalI
         }
     }
     match.delta = baseDelta - best;
+    const cv::Point trial = best + cv::Point(gl_nSearchNum, gl_nSearchNum);
+    match.showsBothAxes = MeetsAnEdge(concordances.row(trial.y), match.concordanceMax) &&
+                          MeetsAnEdge(concordances.col(trial.x), match.concordanceMax);
     return match;
 }

@@ -12,7 +12,8 @@ struct ShiftMatch {
     cv::Point delta;      ///< What lies at p in the first scan lies at p + delta in the band.
     double concordanceMin = 1;
     double concordanceMax = 0;
-    unsigned bestPoints = 0;  ///< Shifts that reach concordanceMax.
+    unsigned bestPoints = 0;     ///< Shifts that reach concordanceMax.
+    bool showsBothAxes = false;  ///< Shifting from the best one along either axis meets an edge.
 
     /// False when no shift was better than another. `delta` is then the prediction.
     bool IsValid() const { return concordanceMax - concordanceMin > 0; }
