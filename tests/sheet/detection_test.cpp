@@ -59,6 +59,13 @@ std::vector<SheetCase> StandardCharts() {
         {"NarrowGaps",
          OnA5({{.origin = {22, 40}, .rows = 12, .cols = 14, .patchSize = {8, 8}, .gap = {0.7, 0.7}}}),
          {.skew = 0.4}},
+        // Four times as long as they are high or wide, and yet rows and columns of one chart, not strips side by side.
+        {"GappedInThreeRows",
+         OnA5({{.origin = {12, 50}, .rows = 3, .cols = 11, .patchSize = {10, 10}, .gap = {1, 1}}}),
+         {.skew = -1}},
+        {"GappedInTwoColumns",
+         OnA5({{.origin = {60, 30}, .rows = 14, .cols = 2, .patchSize = {9, 9}, .gap = {1.2, 1.2}}}),
+         {.skew = 1.5}},
         // So small a chart shows no skew below a quarter of a degree; its fitted lines make up for that.
         {"SkewTooSlightToMeasure", {.size = sim::kA6, .areas = {{.rows = 9, .cols = 8}}}, {.skew = -0.2}},
         {"A4ThroughAFlawedSensor",

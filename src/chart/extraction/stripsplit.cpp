@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <opencv2/imgproc.hpp>
+#include <utility>
 #include <vector>
 
 #include "geometry/parameters.h"
@@ -27,13 +28,16 @@ struct BandLimits {
 constexpr BandLimits kHorizontalLimits{gl_nGapHeightMin, gl_nGapHeightMax, gl_nPatchHeightMin};
 constexpr BandLimits kVerticalLimits{gl_nGapWidthMin, gl_nGapWidthMax, gl_nPatchWidthMin};
 
-std::vector<Band> FindBlankBands(const std::vector<int>& profile, const BandLimits& limits) {
+int BlankLevel(const std::vector<int>& profile) {
     constexpr double kBlankShare = 0.1;
+    return Truncate(kBlankShare * std::ranges::max(profile));
+}
+
+std::vector<Band> FindBlankBands(const std::vector<int>& profile, const BandLimits& limits) {
     constexpr double kMaxChangeShare = 0.05;
     if (profile.empty()) return {};
-    const int peak = std::ranges::max(profile);
-    const int blankLevel = Truncate(kBlankShare * peak);
-    const int maxChange = Truncate(kMaxChangeShare * peak);
+    const int blankLevel = BlankLevel(profile);
+    const int maxChange = Truncate(kMaxChangeShare * std::ranges::max(profile));
     const int size = static_cast<int>(profile.size());
     const auto staysBlank = [&](int next) {
         return profile[next] <= blankLevel && std::abs(profile[next] - profile[next - 1]) <= maxChange;
@@ -51,18 +55,61 @@ std::vector<Band> FindBlankBands(const std::vector<int>& profile, const BandLimi
     return bands;
 }
 
+/// A piece of a strip, seen along the strip: the ink at each place, and the gaps between its patches (blank bands with
+/// ink on either side, not a stretch of a patch as pale as the paper).
+struct PieceAlong {
+    std::vector<int> profile;
+    int blankLevel = 0;
+    std::vector<Band> gaps;
+
+    bool IsBlankAt(int place) const { return profile[place] <= blankLevel; }
+};
+
+/// The piece of `ink` from `from` to `to` across the strip.
+PieceAlong SeeAlong(const cv::Mat& ink, Axis orientation, int from, int to) {
+    const bool isHorizontal = orientation == Axis::X;
+    const cv::Rect piece =
+        isHorizontal ? cv::Rect(0, from, ink.cols, to - from) : cv::Rect(from, 0, to - from, ink.rows);
+    std::vector<int> profile = ImageProjection(ink(piece)).CalcSums(orientation);
+    const int blankLevel = BlankLevel(profile);
+    std::vector<Band> gaps = FindBlankBands(profile, isHorizontal ? kVerticalLimits : kHorizontalLimits);
+    std::erase_if(gaps, [&](const Band& gap) {
+        return profile[gap.first - 1] <= blankLevel || profile[gap.last + 1] <= blankLevel;
+    });
+    return {std::move(profile), blankLevel, std::move(gaps)};
+}
+
+/// Two pieces with gaps, each blank in the middle of every gap of the other (a gap there too, or a patch as pale as the
+/// paper), are rows of one chart whose patches stand in columns: the band between them is a gap of that chart.
+bool AreRowsOfOneChart(const PieceAlong& one, const PieceAlong& other) {
+    const auto isBlankAtTheGapsOf = [](const PieceAlong& piece, const PieceAlong& beside) {
+        return !beside.gaps.empty() && std::ranges::all_of(beside.gaps, [&](const Band& gap) {
+            return piece.IsBlankAt((gap.first + gap.last) / 2);
+        });
+    };
+    return isBlankAtTheGapsOf(one, other) && isBlankAtTheGapsOf(other, one);
+}
+
 std::vector<Bounds> SplitAtBlankBands(const StripChartImage& strip, const cv::Mat& ink) {
     const bool isHorizontal = strip.orientation == Axis::X;
     const auto lying = [&](const Bounds& box) { return isHorizontal ? box : Transposed(box); };
-    const ImageProjection projection(ink({strip.quad.lt, CalcQuadSideLengths(strip.quad)}));
+    const cv::Mat stripInk = ink({strip.quad.lt, CalcQuadSideLengths(strip.quad)});
     const Bounds whole = lying(strip.quad.BoundingBox());
+    const std::vector<Band> bands = FindBlankBands(ImageProjection(stripInk).CalcSums(OtherAxis(strip.orientation)),
+                                                   isHorizontal ? kHorizontalLimits : kVerticalLimits);
+    const int across = isHorizontal ? stripInk.rows : stripInk.cols;
+    std::vector<PieceAlong> between;  // the pieces between the bands
+    for (size_t band = 0; band <= bands.size(); ++band) {
+        between.push_back(SeeAlong(stripInk, strip.orientation, band == 0 ? 0 : bands[band - 1].last,
+                                   band < bands.size() ? bands[band].first : across));
+    }
 
     std::vector<Bounds> pieces;
     int top = whole.top;
-    for (const Band& band : FindBlankBands(projection.CalcSums(OtherAxis(strip.orientation)),
-                                           isHorizontal ? kHorizontalLimits : kVerticalLimits)) {
-        pieces.push_back(lying({whole.left, top, whole.right, whole.top + band.first}));
-        top = whole.top + band.last;
+    for (size_t band = 0; band < bands.size(); ++band) {
+        if (AreRowsOfOneChart(between[band], between[band + 1])) continue;
+        pieces.push_back(lying({whole.left, top, whole.right, whole.top + bands[band].first}));
+        top = whole.top + bands[band].last;
     }
     pieces.push_back(lying({whole.left, top, whole.right, whole.bottom}));
     return pieces;

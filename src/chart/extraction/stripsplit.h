@@ -3,6 +3,7 @@
 
 #include "chart/chartimagelist.h"
 
-/// Splits the strips of one orientation at every blank band of 0.7 to 2 mm that runs their whole length. A strip keeps
-/// its first piece, and the others are appended to the list.
+/// Splits the strips of one orientation at every blank band of 0.7 to 2 mm that runs their whole length, but for one
+/// between rows of a chart whose patches stand in columns. A strip keeps its first piece, and the others are appended
+/// to the list.
 void SplitStrips(Axis orientation, const VQImageBase& sheet, ChartImageList& charts);
