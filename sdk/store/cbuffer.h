@@ -123,8 +123,14 @@ public:
     /// measurements are checked, it is held until its line measurement ends.
     ErrorCode AddDataBuffer(const MeasuredData& reading);
 
-    /// From now on until the measured data are cleared, the readings of each line measurement are held until it ends,
-    /// and a reading that comes while none is under way is dropped. This opens one of `pointCount` points.
+    /// A measurement along the requested positions begins: its readings are counted from the first of them, and
+    /// readings that came before it are dropped. From now on until the measured data are cleared, the readings of each
+    /// line measurement are held until it ends.
+    void BeginCheckedMeasurement();
+
+    /// Opens a line measurement of `pointCount` points, and checks the lines as above if that has not begun. A reading
+    /// that comes while no line measurement is under way is dropped, and once one has been filed, also puts the next
+    /// line out of step.
     void BeginLineReadings(uint32_t pointCount);
 
     /// Files the held readings when one came for each point, or when the line was broken off and no more came than

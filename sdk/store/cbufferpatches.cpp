@@ -76,8 +76,23 @@ ErrorCode CBuffer::HoldReading(const MeasuredData& reading) {
         m_lineReadings.push_back(reading);
         return kOk;
     }
-    m_isOutOfStep = true;
+    // Before the first line no reading of this measurement can have been lost or repeated.
+    const bool isBeforeFirstLine = m_linePointCount == 0 && m_ReceivedDataCount == 0;
+    if (!isBeforeFirstLine) m_isOutOfStep = true;
+    SDKLOG_printf("Error: A reading for no point of a line measurement is dropped.\n");
     return kErrReadingNotRequested;
+}
+
+void CBuffer::BeginCheckedMeasurement() {
+    const std::scoped_lock lock(m_patchMutex);
+    // In a measurement without a plan the count is one of readings filed in the slots.
+    if (m_patchSequence.empty() && m_ReceivedDataCount > 0) {
+        SDKLOG_printf("Error: %u readings that came before the measurement are dropped.\n", m_ReceivedDataCount);
+        std::fill_n(m_slots.All().begin(), std::min<uint32_t>(m_ReceivedDataCount, PATCH_MAX), MeasuredSlot());
+    }
+    m_ReceivedDataCount = 0;
+    ForgetLineReadings();
+    m_isCheckingLines = true;
 }
 
 void CBuffer::BeginLineReadings(uint32_t pointCount) {

@@ -72,6 +72,7 @@ void CMeasurementThread::thread() {
 ErrorCode CMeasurementThread::Measure() {
     m_statusBlock.SetMeasureStatus(MEASURE_RUN, Report::Interim);
     m_bandPixels.resize(kBandBufferSize);
+    m_pCore->Buffer().BeginCheckedMeasurement();
     if (const ErrorCode error = m_pCore->GetCorrectionPatchPosition(nullptr, 0, 0, 0)) return error;
 
     ErrorCode result = kOk;

@@ -129,6 +129,28 @@ TEST(Fault, AMiscountedReadingEndsTheSheetWithoutAReadingUnderAnotherPatch) {
     }
 }
 
+// Readings are filed by counting along the points, so one that no point asked for would move every later reading of
+// the sheet onto another patch.
+TEST(Fault, AReadingThatNoLineMeasurementAskedForIsFiledUnderNoPatch) {
+    enum class Moment { BeforeTheFirstLine, AfterTheLastLine, AfterTheExit };
+    const sim::Bytes stray =
+        sim::Join({sim::Words({0x0305, 0, 0}), sim::Floats(sim::ReadingOf(cv::Vec3d(0.5, 0.5, 0.5)))});
+    Host host;
+    ASSERT_TRUE(host.Connect());
+    uint32_t seed = 3;
+    for (const Moment moment : {Moment::BeforeTheFirstLine, Moment::AfterTheLastLine, Moment::AfterTheExit}) {
+        const sim::FedSheet sheet = Slipping(SmallChart(seed++));
+        ASSERT_TRUE(host.Feed(sheet) && host.PreMeasure());
+        if (moment == Moment::BeforeTheFirstLine) host.instrument.Send(stray);
+        ASSERT_TRUE(host.Measure());
+        if (moment == Moment::AfterTheLastLine) host.instrument.Send(stray);
+        EXPECT_TRUE(AreTrueReadings(sheet.scanner.Sheet())) << "sheet " << seed - 1;
+        ASSERT_TRUE(host.Exit());
+        if (moment == Moment::AfterTheExit) host.instrument.Send(stray);
+    }
+    ExpectNextSheetToSucceed(host);
+}
+
 // The files written beside a sheet are diagnostics, or spare memory: none of them may fail it.
 TEST(Fault, ASheetReadsRightWhenTheDiskIsFull) {
     Host host;

@@ -212,6 +212,25 @@ TEST(Readings, ThatComeBetweenLineMeasurementsPutTheNextOneOutOfStep) {
     EXPECT_EQ(buffer.MeasuredPatchCount(), 1U) << "filed at once again";
 }
 
+TEST(Readings, OfACheckedMeasurementAreCountedFromItsFirstPositionWhateverCameBefore) {
+    CBuffer buffer;
+    EXPECT_EQ(buffer.AddDataBuffer(ReadingOf(9)), kOk) << "filed as one of a measurement without a plan";
+    PlanTwoAreas(buffer);
+    buffer.BeginCheckedMeasurement();
+    for (uint16_t column = 0; column < 3; ++column) Request(buffer, {7, 0, column});
+    EXPECT_EQ(buffer.AddDataBuffer(ReadingOf(9)), 6014U) << "before the first line";
+    buffer.BeginLineReadings(3);
+    for (int i = 0; i < 3; ++i) buffer.AddDataBuffer(ReadingOf(static_cast<float>(i)));
+    ASSERT_EQ(buffer.EndLineReadings(false), kOk);
+
+    ASSERT_EQ(buffer.MeasuredPatchCount(), 3U);
+    for (uint32_t index = 0; index < 3; ++index) {
+        MeasuredSlot slot;
+        ASSERT_EQ(buffer.ReadDataBufferIndex(slot, index), kOk);
+        EXPECT_EQ(slot.data.values[0], slot.key.col);
+    }
+}
+
 TEST(Readings, WithoutAPlanFillTheSlotsInOrder) {
     CBuffer buffer;
     for (int i = 0; i < PATCH_MAX; ++i) ASSERT_EQ(buffer.AddDataBuffer(ReadingOf(static_cast<float>(i))), kOk);
