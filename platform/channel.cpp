@@ -1,7 +1,6 @@
 #include "platform/channel.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -33,13 +32,14 @@ bool AwaitReady(const Descriptor& stream, Readiness readiness, std::optional<Dur
 
 std::unique_ptr<Channel> Channel::Adopt(Descriptor stream, Kind kind) {
     if (!stream) return nullptr;
-    Descriptor wakeUp(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    if (!wakeUp) return nullptr;
-    return std::unique_ptr<Channel>(new Channel(std::move(stream), std::move(wakeUp), kind));
+    std::unique_ptr<Channel> channel(new Channel(std::move(stream), kind));
+    // Without its wake-up a blocked read could never be ended.
+    if (!channel->closing_.Watched()) return nullptr;
+    return channel;
 }
 
 size_t Channel::Read(std::span<uint8_t> buffer) {
-    while (!isClosed_ && AwaitReady(stream_, Readiness::Readable, std::nullopt, wakeUp_)) {
+    while (!IsClosed() && AwaitReady(stream_, Readiness::Readable, std::nullopt, closing_.Watched())) {
         const ssize_t count = read(stream_.Number(), buffer.data(), buffer.size());
         if (count > 0) return static_cast<size_t>(count);
         if (!IsWorthRepeating(count)) break;
@@ -49,15 +49,12 @@ size_t Channel::Read(std::span<uint8_t> buffer) {
 }
 
 size_t Channel::Write(std::span<const uint8_t> bytes, Duration timeout) {
-    if (isClosed_ || !AwaitReady(stream_, Readiness::Writable, timeout, wakeUp_)) return 0;
+    if (IsClosed() || !AwaitReady(stream_, Readiness::Writable, timeout, closing_.Watched())) return 0;
     const ssize_t count = kind_ == Kind::Socket ? send(stream_.Number(), bytes.data(), bytes.size(), MSG_NOSIGNAL)
                                                 : write(stream_.Number(), bytes.data(), bytes.size());
     return count > 0 ? static_cast<size_t>(count) : 0;
 }
 
-void Channel::Close() {
-    // The event is never read, so it wakes every later wait as well.
-    if (!isClosed_.exchange(true)) eventfd_write(wakeUp_.Number(), 1);
-}
+void Channel::Close() { closing_.Raise(); }
 
 }  // namespace platform

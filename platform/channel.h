@@ -1,7 +1,6 @@
 // A stream of bytes in both directions: a TCP connection or a serial port.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -9,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/descriptor.h"
+#include "platform/wakeup.h"
 
 namespace platform {
 
@@ -31,16 +31,14 @@ public:
     void Close();
 
     /// By Close, or because a read found the other end gone.
-    bool IsClosed() const { return isClosed_; }
+    bool IsClosed() const { return closing_.IsRaised(); }
 
 private:
-    Channel(Descriptor stream, Descriptor wakeUp, Kind kind)
-        : stream_(std::move(stream)), wakeUp_(std::move(wakeUp)), kind_(kind) {}
+    Channel(Descriptor stream, Kind kind) : stream_(std::move(stream)), kind_(kind) {}
 
     Descriptor stream_;
-    Descriptor wakeUp_;
     Kind kind_;
-    std::atomic<bool> isClosed_ = false;
+    WakeUp closing_;
 };
 
 enum class Readiness { Readable, Writable };

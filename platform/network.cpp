@@ -12,6 +12,13 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -42,14 +49,74 @@ bool BindTo(const Descriptor& socket, const Endpoint& local) {
     return bind(socket.Number(), &address, sizeof address) == 0;
 }
 
-bool AwaitConnection(const Descriptor& socket, Duration timeout) {
+bool AwaitConnection(const Descriptor& socket, Duration timeout, const Descriptor& wakeUp) {
     int error = ETIMEDOUT;
     socklen_t size = sizeof error;
-    if (AwaitReady(socket, Readiness::Writable, timeout))
+    if (AwaitReady(socket, Readiness::Writable, timeout, wakeUp))
         getsockopt(socket.Number(), SOL_SOCKET, SO_ERROR, &error, &size);
     errno = error;
     return error == 0;
 }
+
+std::optional<Ipv4Address> LookUp(const std::string& name) {
+    addrinfo wanted{};
+    wanted.ai_family = AF_INET;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(name.c_str(), nullptr, &wanted, &found) != 0) return std::nullopt;
+    const Ipv4Address address = AddressOf(*found->ai_addr);
+    freeaddrinfo(found);
+    return address;
+}
+
+/// A look-up on a thread of its own.
+struct Lookup {
+    std::optional<Ipv4Address> address;  ///< Written before `ended` is raised.
+    WakeUp ended;
+};
+
+/// The threads of the look-ups. A look-up cannot be interrupted, so one whose caller gave up goes on here, and the
+/// library waits for it before it is unloaded: the thread's code goes with the library.
+class LookupThreads {
+public:
+    LookupThreads() = default;
+    LookupThreads(const LookupThreads&) = delete;
+    LookupThreads& operator=(const LookupThreads&) = delete;
+    ~LookupThreads() {
+        for (auto& [thread, lookup] : threads_) thread.join();
+    }
+
+    /// Null when no thread can be started.
+    std::shared_ptr<Lookup> Start(const std::string& name) {
+        auto lookup = std::make_shared<Lookup>();
+        if (!lookup->ended.Watched()) return nullptr;
+        const std::scoped_lock lock(mutex_);
+        JoinEnded();
+        try {
+            threads_.emplace_back(std::thread([name, lookup] {
+                                      lookup->address = LookUp(name);
+                                      lookup->ended.Raise();
+                                  }),
+                                  lookup);
+        } catch (const std::system_error&) {
+            return nullptr;
+        }
+        return lookup;
+    }
+
+private:
+    void JoinEnded() {
+        std::erase_if(threads_, [](auto& entry) {
+            if (!entry.second->ended.IsRaised()) return false;
+            entry.first.join();
+            return true;
+        });
+    }
+
+    std::mutex mutex_;  // guards threads_
+    std::vector<std::pair<std::thread, std::shared_ptr<Lookup>>> threads_;
+};
+
+LookupThreads gLookupThreads;
 
 }  // namespace
 
@@ -65,14 +132,14 @@ std::string AddressText(const Ipv4Address& address) {
     return inet_ntop(AF_INET, address.data(), text.data(), text.size());
 }
 
-std::optional<Ipv4Address> ResolveHost(const std::string& name) {
-    addrinfo wanted{};
-    wanted.ai_family = AF_INET;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(name.c_str(), nullptr, &wanted, &found) != 0) return std::nullopt;
-    const Ipv4Address address = AddressOf(*found->ai_addr);
-    freeaddrinfo(found);
-    return address;
+std::optional<Ipv4Address> ResolveHost(const std::string& name, const Descriptor& wakeUp) {
+    const std::shared_ptr<Lookup> lookup = gLookupThreads.Start(name);
+    if (!lookup) return LookUp(name);
+    // The flag, and not only the event, tells that the answer has been written.
+    if (AwaitReady(lookup->ended.Watched(), Readiness::Readable, std::nullopt, wakeUp) && lookup->ended.IsRaised())
+        return lookup->address;
+    errno = ECANCELED;
+    return std::nullopt;
 }
 
 LocalNetwork ReadLocalNetwork() {
@@ -90,12 +157,12 @@ LocalNetwork ReadLocalNetwork() {
     return network;
 }
 
-std::unique_ptr<Channel> ConnectTcp(const Endpoint& peer, Duration timeout) {
+std::unique_ptr<Channel> ConnectTcp(const Endpoint& peer, Duration timeout, const Descriptor& wakeUp) {
     Descriptor stream(socket(AF_INET, kStreamSocket, 0));
     if (!stream) return nullptr;
     const sockaddr address = ToSocketAddress(peer);
     const bool isConnected = connect(stream.Number(), &address, sizeof address) == 0 ||
-                             (errno == EINPROGRESS && AwaitConnection(stream, timeout));
+                             (errno == EINPROGRESS && AwaitConnection(stream, timeout, wakeUp));
     return isConnected ? Channel::Adopt(std::move(stream), Channel::Kind::Socket) : nullptr;
 }
 

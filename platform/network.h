@@ -30,8 +30,10 @@ struct Endpoint {
 std::optional<Ipv4Address> ParseAddress(const std::string& dotted);
 std::string AddressText(const Ipv4Address& address);
 
-/// The first address of a host name.
-std::optional<Ipv4Address> ResolveHost(const std::string& name);
+/// The first address of a host name. The look-up cannot be interrupted, so once `wakeUp` is readable it is given up
+/// (ECANCELED) and left to end on a thread of its own, its answer unread: within the resolver's time-outs, which
+/// /etc/resolv.conf sets. Unloading the library waits for such a thread.
+std::optional<Ipv4Address> ResolveHost(const std::string& name, const Descriptor& wakeUp = Descriptor());
 
 /// Where a search for other devices asks, and at which addresses it can be answered.
 struct LocalNetwork {
@@ -42,7 +44,8 @@ struct LocalNetwork {
 /// The addresses of this machine's running interfaces; the loopback network only when there is no other.
 LocalNetwork ReadLocalNetwork();
 
-std::unique_ptr<Channel> ConnectTcp(const Endpoint& peer, Duration timeout);
+/// Gives up after `timeout` (ETIMEDOUT), or as soon as `wakeUp` is readable.
+std::unique_ptr<Channel> ConnectTcp(const Endpoint& peer, Duration timeout, const Descriptor& wakeUp = Descriptor());
 
 class TcpListener {
 public:

@@ -25,7 +25,8 @@
 /// Null 7001; 2002 for an empty name; 3001, 4001 or 4010 when it cannot be opened.
 ZR5_API uint32_t JIG_Connect(const char* name, uint32_t lifePolling);
 
-/// Offline 2003.
+/// Offline 2003. Called from another thread while JIG_Connect is still opening the link, it gives that up: JIG_Connect
+/// then fails as if the link could not be opened, and this call returns 2003.
 ZR5_API uint32_t JIG_Disconnect(void);
 
 /// Switches the keep-alive on, or off for 0. It sends nothing itself. Offline 7068.

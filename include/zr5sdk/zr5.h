@@ -53,10 +53,11 @@ ZR5_API uint32_t ZR5_TAConnect(const DeviceListEntry* device, const char* applic
 /// Ends the workflow and the connection, and forgets the page images of all jobs. It waits for the event handler to
 /// return, and no event comes afterwards. Statuses 0 and 1.
 ///
-/// Called from another thread while ZR5_Connect waits for the instrument's answers, it ends that wait at once:
-/// ZR5_Connect then fails with ZR5_ERROR_COMMUNICATION, and this call succeeds. While the link itself is still being
-/// opened (a host name looked up, or a TCP connection that nothing answers), it is not cut short: this call then
-/// waits until ZR5_Connect has ended, which may take up to a minute, and ends the connection if one was made.
+/// Called from another thread while ZR5_Connect is under way, it ends that call at once, and this call succeeds.
+/// ZR5_Connect then fails with ZR5_ERROR_CONNECT while the link was still being opened (a host name looked up, or a TCP
+/// connection that nothing answers), and with ZR5_ERROR_COMMUNICATION while it waited for the instrument's answers. A
+/// name's look-up cannot be interrupted: it is left to end on its own, within the resolver's time-outs, and its answer
+/// is not used.
 ///
 /// ZR5_ERROR_DISCONNECT without a connection; ZR5_ERROR_WRONG_STATUS also when the event handler calls it.
 ZR5_API uint32_t ZR5_Disconnect(void);

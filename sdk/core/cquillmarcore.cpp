@@ -84,13 +84,21 @@ ErrorCode CQuillmarCore::OpenTransport(uint32_t kind, const std::string& address
     CloseLink();
 
     std::shared_ptr<ICommunication> transport = MakeTransport(kind, address, *m_pBuffer);
-    const ErrorCode result = transport->Open();
-    if (result == kOk) {
+    {
         const std::scoped_lock lock(m_linkMutex);
-        m_pLifeThread = std::make_unique<CLifeThread>(transport);
-        m_pCommunication = std::move(transport);
-        m_pLifeThread->SetPolling(polling);
-        m_pLifeThread->Start();
+        m_pOpening = transport;
+    }
+    const ErrorCode result = transport->Open();
+    {
+        // In one step, so that a CutLink finds the transport in one place or the other.
+        const std::scoped_lock lock(m_linkMutex);
+        if (m_pOpening == transport) m_pOpening = nullptr;
+        if (result == kOk) {
+            m_pLifeThread = std::make_unique<CLifeThread>(transport);
+            m_pCommunication = std::move(transport);
+            m_pLifeThread->SetPolling(polling);
+            m_pLifeThread->Start();
+        }
     }
     const SheetLock lock = LockSheet();
     m_pConfidenceLevels = ReadConfidenceParam(m_confidenceLevels) ? &m_confidenceLevels : nullptr;
@@ -104,6 +112,7 @@ ErrorCode CQuillmarCore::Disconnect() {
 }
 
 bool CQuillmarCore::CloseLink() {
+    if (const auto opening = Opening()) opening->Close();
     const auto lifeThread = TakeOut(m_pLifeThread, m_linkMutex);
     const auto transport = TakeOut(m_pCommunication, m_linkMutex);
     // A keep-alive that waits for a silent unit would hold up the stop for a whole time-out; closing the channel ends
@@ -119,6 +128,11 @@ std::shared_ptr<ICommunication> CQuillmarCore::Transport() const {
     return m_pCommunication;
 }
 
+std::shared_ptr<ICommunication> CQuillmarCore::Opening() const {
+    const std::scoped_lock lock(m_linkMutex);
+    return m_pOpening;
+}
+
 bool CQuillmarCore::IsAlive() const {
     const std::scoped_lock lock(m_linkMutex);
     return m_pLifeThread && m_pLifeThread->IsAlive();
@@ -130,6 +144,8 @@ bool CQuillmarCore::IsChannelOpen() const {
 }
 
 void CQuillmarCore::CutLink() {
+    // In this order: a transport that is no longer being opened has been made the connection's.
+    if (const auto opening = Opening()) opening->Close();
     if (const auto transport = Transport()) transport->Close();
     // The keep-alive's exchange fails at once on the closed channel, so this wait is short. Without it a host that
     // exits from its event handler, where the connection cannot be closed, would leave the thread unjoined.

@@ -78,7 +78,8 @@ public:
                       Connecting connecting = Connecting::Ends);
     void EndConnecting();
 
-    /// An operation that another thread has under way fails as if its time had run out.
+    /// An operation that another thread has under way fails as if its time had run out; so does a Connect that is
+    /// still opening the channel, as if it could not be opened.
     ErrorCode Disconnect();
 
     bool IsConnected() const { return Transport() != nullptr; }
@@ -93,7 +94,7 @@ public:
     bool IsLinkLost() const { return !IsAlive() || !IsChannelOpen(); }
 
     /// Closes the channel and ends the keep-alive but stays connected, so that whoever waits for the unit fails at
-    /// once.
+    /// once. A channel that Connect is still opening is given up, and Connect fails as if it could not be opened.
     void CutLink();
 
     /// Switches the keep-alive; without a connection it does nothing.
@@ -405,9 +406,14 @@ private:
 
     /// Null without a connection. It stays usable for its holder when another thread disconnects.
     std::shared_ptr<ICommunication> Transport() const;
+
+    /// The transport whose Open is under way, or null.
+    std::shared_ptr<ICommunication> Opening() const;
+
     ErrorCode OpenTransport(uint32_t kind, const std::string& address, LifePolling polling);
 
-    /// Stops the keep-alive and closes the transport. Returns whether there was one.
+    /// Stops the keep-alive and closes the transport, or gives up the one being opened. Returns whether there was an
+    /// open one.
     bool CloseLink();
 
     /// The time-out that gave up on the connection being made; the link is then closed.
@@ -534,8 +540,9 @@ private:
 
     std::unique_ptr<CBuffer> m_pBuffer;
 
-    mutable std::mutex m_linkMutex;  // guards the two pointers, not what they point to
+    mutable std::mutex m_linkMutex;  // guards the three pointers, not what they point to
     std::shared_ptr<ICommunication> m_pCommunication;
+    std::shared_ptr<ICommunication> m_pOpening;
     std::unique_ptr<CLifeThread> m_pLifeThread;
 
     mutable std::mutex m_errorMutex;  // guards m_premeasurementError

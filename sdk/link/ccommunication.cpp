@@ -1,13 +1,20 @@
 #include "link/ccommunication.h"
 
 ErrorCode CCommunication::Attach(std::unique_ptr<platform::Channel> channel) {
-    Close();
+    const std::scoped_lock lock(m_closeMutex);
+    if (m_closing.IsRaised()) return m_traits.errors.notOpened;
+    StopReceiving();
     m_stream.emplace(std::move(channel), m_traits);
     return m_receiveThread.Start();
 }
 
 void CCommunication::Close() {
+    m_closing.Raise();
     const std::scoped_lock lock(m_closeMutex);
+    StopReceiving();
+}
+
+void CCommunication::StopReceiving() {
     // In this order: the thread sees its stop flag only once its read has failed.
     if (m_stream) m_stream->Close();
     m_receiveThread.Stop();

@@ -9,6 +9,7 @@
 #include "link/fragmentstream.h"
 #include "link/icommunication.h"
 #include "link/replyledger.h"
+#include "platform/wakeup.h"
 #include "store/cbuffer.h"
 
 /// A transport but for its Open.
@@ -29,10 +30,16 @@ public:
 protected:
     CCommunication(CBuffer& buffer, const TransportTraits& traits) : m_buffer(buffer), m_traits(traits) {}
 
-    /// Starts to receive from a channel that has just been opened.
+    /// Starts to receive from a channel that has just been opened, unless Close came first.
     ErrorCode Attach(std::unique_ptr<platform::Channel> channel);
 
+    /// Raised by Close, so that an Open that waits can give up.
+    const platform::WakeUp& Closing() const { return m_closing; }
+
 private:
+    /// For a caller that holds m_closeMutex.
+    void StopReceiving();
+
     ErrorCode SendRequest(const IBaseCommand& command);
 
     /// Empty when the time ran out.
@@ -48,6 +55,7 @@ private:
     ReplyLedger m_ledger;
     std::atomic<bool> m_isConnecting = true;
     std::atomic<ErrorCode> m_connectingFailure = kOk;
-    std::mutex m_closeMutex;  // only one thread may wait for the end of m_receiveThread
+    platform::WakeUp m_closing;
+    std::mutex m_closeMutex;  // guards the opening of m_stream; only one thread may wait for the end of m_receiveThread
     CReceiveThread m_receiveThread{*this, m_buffer};
 };

@@ -9,10 +9,12 @@ CCommunicationSocket::CCommunicationSocket(std::string host, CBuffer& buffer)
 
 ErrorCode CCommunicationSocket::Open() {
     const bool isName = m_host.find_first_not_of("0123456789.") != std::string::npos;
-    const auto address = isName ? platform::ResolveHost(m_host) : platform::ParseAddress(m_host);
-    if (isName && !address) return kErrHostNotFound;
+    const auto address = isName ? platform::ResolveHost(m_host, Closing().Watched()) : platform::ParseAddress(m_host);
+    // A look-up that Close gave up has not failed, but the channel is not opened.
+    if (isName && !address && !Closing().IsRaised()) return kErrHostNotFound;
 
-    auto channel = address ? platform::ConnectTcp({*address, kInstrumentPort}, kReplyTimeout) : nullptr;
+    auto channel =
+        address ? platform::ConnectTcp({*address, kInstrumentPort}, kReplyTimeout, Closing().Watched()) : nullptr;
     if (channel) return Attach(std::move(channel));
     SDKLOG_printf("connect failed. (WSAError:0x%X)\n", platform::LastSystemError());
     return kSocketErrors.notOpened;

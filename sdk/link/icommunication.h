@@ -23,10 +23,12 @@ class ICommunication {
 public:
     virtual ~ICommunication() = default;
 
-    /// Opens the channel and starts the thread that files whatever arrives in the data store.
+    /// Opens the channel and starts the thread that files whatever arrives in the data store. Blocks for a TCP
+    /// connection, up to kReplyTimeout, and for a host name's look-up.
     virtual ErrorCode Open() = 0;
 
-    /// Also ends an exchange that is waiting, as if its time had run out.
+    /// Also ends an exchange that is waiting, as if its time had run out, and an Open under way on another thread,
+    /// which then fails as not opened. It is for good: the channel is not opened again.
     virtual void Close() = 0;
 
     /// False before Open, after Close, and once the unit has hung up or been unplugged.

@@ -4,6 +4,7 @@
 
 #include "rig.h"
 #include "support/scratchdirectory.h"
+#include "support/stalledport.h"
 
 namespace {
 
@@ -117,6 +118,27 @@ TEST(Connection, DisconnectingEndsTheExchangeOfAnotherThread) {
     ASSERT_TRUE(Eventually([&] { return !rig.instrument.TakeRequests().empty(); }));
     EXPECT_EQ(rig.core.Disconnect(), kOk);
     EXPECT_EQ(exchange.get(), 4101U);
+}
+
+TEST(Connection, ThatNothingAnswersIsGivenUpWhenTheLinkIsCutOrClosed) {
+    const struct {
+        const char* name;
+        std::function<void(CQuillmarCore&)> cut;
+    } kCases[] = {{"cut", [](CQuillmarCore& core) { core.CutLink(); }},
+                  {"closed", [](CQuillmarCore& core) { EXPECT_EQ(core.Disconnect(), 2003U); }}};
+    for (const auto& ending : kCases) {
+        const StalledPort unit(kInstrumentPort);
+        CQuillmarCore core;
+        auto connecting = std::async(std::launch::async,
+                                     [&] { return core.Connect(ZR5_DEVICE_NETWORK, unit.Address(), LifePolling::On); });
+        ASSERT_TRUE(Eventually([&] { return unit.IsBeingDialled(); })) << ending.name;
+
+        const platform::TimePoint start = platform::Now();
+        ending.cut(core);
+        EXPECT_EQ(connecting.get(), 4001U) << ending.name;
+        EXPECT_LT(platform::Now() - start, 10s) << "a third of a connection's time-out";
+        EXPECT_FALSE(core.IsConnected());
+    }
 }
 
 TEST(Connection, AfterATimeOutEachCommandGetsItsOwnReply) {

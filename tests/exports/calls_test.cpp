@@ -12,6 +12,7 @@
 #include "host.h"
 #include "support/eventually.h"
 #include "support/hostchart.h"
+#include "support/stalledport.h"
 
 namespace {
 
@@ -254,6 +255,22 @@ TEST(Connection, ToASilentUnitEndsAtOnceWhenTheHostDisconnects) {
     EXPECT_EQ(ZR5_Disconnect(), ZR5_OK);
     EXPECT_EQ(connecting.get(), ZR5_ERROR_COMMUNICATION);
     EXPECT_LT(platform::Now() - start, 10s) << "a third of a reply's time-out";
+}
+
+TEST(Connection, ThatNothingAnswersEndsAtOnceWhenTheHostDisconnects) {
+    using namespace std::chrono_literals;
+    const Host host;
+    const StalledPort unit(sim::kPort);
+    DeviceListEntry device = {.kind = ZR5_DEVICE_NETWORK, .address = {}, .identifier = {}};
+    unit.Address().copy(device.address, sizeof device.address - 1);
+    auto connecting = std::async(std::launch::async, [&] { return ZR5_Connect(&device, "HOST"); });
+    ASSERT_TRUE(Eventually([&] { return unit.IsBeingDialled(); }));
+
+    const platform::TimePoint start = platform::Now();
+    EXPECT_EQ(ZR5_Disconnect(), ZR5_OK);
+    EXPECT_EQ(connecting.get(), ZR5_ERROR_CONNECT);
+    EXPECT_LT(platform::Now() - start, 10s) << "a third of a connection's time-out";
+    EXPECT_TRUE(Gives(ZR5_Disconnect(), ZR5_ERROR_DISCONNECT, 8054));
 }
 
 TEST(Connection, IsUndoneWhenTheUnitRefusesTheApplication) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "link/ccommunicationsocket.h"
+#include "link/ccommunicationusb.h"
 #include "simulator/instrument/instrument.h"
 
 namespace {
@@ -22,6 +23,21 @@ TEST(Exchange, ThatIsNotWaitedForLeavesItsReplyToNobody) {
     CBaseCommand_0x0007 lock(LockMode::Lock);
     ASSERT_EQ(transport.SendCommand(lock), kOk);
     EXPECT_EQ(lock.GetResult(), kOk);
+}
+
+TEST(Transport, ThatIsClosedIsNeverOpened) {
+    for (const bool isSerial : {false, true}) {
+        sim::Instrument instrument;
+        CBuffer buffer;
+        std::unique_ptr<ICommunication> transport;
+        if (isSerial)
+            transport = std::make_unique<CCommunicationUSB>(instrument.ServeTerminal(), buffer);
+        else
+            transport = std::make_unique<CCommunicationSocket>(instrument.ServeTcp(), buffer);
+        transport->Close();
+        EXPECT_EQ(transport->Open(), isSerial ? 3001U : 4001U);
+        EXPECT_FALSE(transport->IsOpen());
+    }
 }
 
 }  // namespace

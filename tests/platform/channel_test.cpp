@@ -2,13 +2,16 @@
 
 #include <gmock/gmock.h>
 
+#include <cerrno>
 #include <future>
 #include <numeric>
 
 #include "platform/network.h"
 #include "platform/process.h"
 #include "platform/serialport.h"
+#include "platform/wakeup.h"
 #include "support/eventually.h"
+#include "support/stalledport.h"
 
 namespace {
 
@@ -61,6 +64,31 @@ TEST(Channel, WritingToAPeerThatHasGoneFailsWithoutASignal) {
     EXPECT_EQ(channel->Write(byte, 30s), 0U);
 }
 
-TEST(Network, ResolvesTheLocalHost) { EXPECT_EQ(platform::ResolveHost("localhost"), platform::kLoopbackAddress); }
+TEST(Network, ResolvesTheLocalHostUnlessTheLookUpIsGivenUp) {
+    EXPECT_EQ(platform::ResolveHost("localhost"), platform::kLoopbackAddress);
+    platform::WakeUp giveUp;
+    EXPECT_EQ(platform::ResolveHost("localhost", giveUp.Watched()), platform::kLoopbackAddress);
+    giveUp.Raise();
+    for (int lookup = 0; lookup < 3; ++lookup) {
+        errno = 0;
+        EXPECT_EQ(platform::ResolveHost("localhost", giveUp.Watched()), std::nullopt);
+        EXPECT_EQ(errno, ECANCELED);
+    }
+}
+
+TEST(Network, AConnectionThatNothingAnswersIsGivenUpOnAWakeUp) {
+    constexpr uint16_t kPort = 4916;
+    const StalledPort unit(kPort);
+    const auto address = platform::ParseAddress(unit.Address());
+    ASSERT_TRUE(address);
+    platform::WakeUp giveUp;
+    auto connecting = std::async(std::launch::async, [&] {
+        return platform::ConnectTcp({*address, kPort}, 1h, giveUp.Watched());
+    });
+    ASSERT_TRUE(Eventually([&] { return unit.IsBeingDialled(); }));
+    giveUp.Raise();
+    ASSERT_EQ(connecting.wait_for(30s), std::future_status::ready);
+    EXPECT_EQ(connecting.get(), nullptr);
+}
 
 }  // namespace
