@@ -7,7 +7,6 @@
 #include "diagnostics/logscope.h"
 #include "geometry/parameters.h"
 #include "geometry/rounding.h"
-#include "imaging/parallelblocks.h"
 #include "imaging/utilfuncs.h"
 
 namespace {
@@ -111,21 +110,18 @@ void LocalImageProcessing::MeasureAreaMisalignment(Band& band, const ChartImageB
     Log_printf_("%s -> %s\n", name, TrueOrFalse(hasValidCell));
 }
 
-/// Each cell is searched on its own, from the motion of the bands before, so the cells share out over the pool.
-/// Returns the seconds that each took.
+/// Each cell is searched on its own, from the motion of the bands before; its trials share out over the pool, since a
+/// band has fewer cells than the pool has threads. Returns the seconds that each took.
 std::vector<double> LocalImageProcessing::SearchShifts(const Band& band, std::span<CompareArea> cells) const {
-    std::vector<double> seconds(cells.size());
-    ParallelFor({0, static_cast<int>(cells.size())}, [&](const cv::Range& share) {
-        for (int i = share.start; i < share.end; ++i) {
-            const Stopwatch stopwatch;
-            CompareArea& cell = cells[i];
-            cv::Point baseDelta;
-            if (band.correction == BandCorrection::Apply)
-                baseDelta = RoundPointHalfAway(motion_.OffsetAt(RectCenter(cell.rect)));
-            cell.match = SearchShift(band.sheet.cisImage, cell.rect, band.image, baseDelta);
-            seconds[i] = stopwatch.Seconds();
-        }
-    });
+    std::vector<double> seconds;
+    for (CompareArea& cell : cells) {
+        const Stopwatch stopwatch;
+        cv::Point baseDelta;
+        if (band.correction == BandCorrection::Apply)
+            baseDelta = RoundPointHalfAway(motion_.OffsetAt(RectCenter(cell.rect)));
+        cell.match = SearchShift(band.sheet.cisImage, cell.rect, band.image, baseDelta);
+        seconds.push_back(stopwatch.Seconds());
+    }
     return seconds;
 }
 

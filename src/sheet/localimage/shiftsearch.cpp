@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "geometry/parameters.h"
+#include "imaging/parallelblocks.h"
 
 namespace {
 
@@ -107,12 +108,15 @@ cv::Mat1d CalcConcordances(const cv::Mat& cisImage, const Bounds& cell, const Lo
 
     const Comparison comparison{cell, SamplePlanes(cisImage(cell.Rect()), cell.Rect().tl()), reach,
                                 SamplePlanes(band.pixels(reach.Rect() - cv::Point(0, band.top)), reach.Rect().tl())};
-    for (int row = 0; row < kTrialsPerAxis; ++row) {
-        for (int col = 0; col < kTrialsPerAxis; ++col) {
-            const cv::Point shift = OffsetOfTrial(row, col) - baseDelta;
-            concordances(row, col) = comparison.ConcordanceAt(shift).value_or(kNoConcordance);
+    // Each trial only reads the planes, so the rows of trials share out over the pool.
+    ParallelFor({0, kTrialsPerAxis}, [&](const cv::Range& rows) {
+        for (int row = rows.start; row < rows.end; ++row) {
+            for (int col = 0; col < kTrialsPerAxis; ++col) {
+                const cv::Point shift = OffsetOfTrial(row, col) - baseDelta;
+                concordances(row, col) = comparison.ConcordanceAt(shift).value_or(kNoConcordance);
+            }
         }
-    }
+    });
     return concordances;
 }
 

@@ -19,6 +19,6 @@ struct ShiftMatch {
     bool IsValid() const { return concordanceMax - concordanceMin > 0; }
 };
 
-/// Tries up to gl_nSearchNum pixels around `baseDelta`; among equals the nearest shift wins. `cell` must lie in the
-/// grey `cisImage`.
+/// Tries up to gl_nSearchNum pixels around `baseDelta`, sharing the trials out over the pool; among equals the nearest
+/// shift wins. `cell` must lie in the grey `cisImage`.
 ShiftMatch SearchShift(const cv::Mat& cisImage, const Bounds& cell, const LocalImage& band, const cv::Point& baseDelta);
