@@ -5,13 +5,13 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <opencv2/imgcodecs.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "barcode/barcodemanager.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -52,11 +52,8 @@ cv::Mat Draw(const ZXing::BitMatrix& modules, int imageSize) {
 /// Encoded here and written apart, so that the encoder never writes to a failing file, and prints nothing about one.
 bool WriteImage(const std::filesystem::path& path, const cv::Mat& image) {
     std::vector<uint8_t> encoded;
-    if (!cv::haveImageWriter(path) || !cv::imencode(path.extension(), image, encoded)) return false;
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()));
-    file.close();
-    return !file.fail();
+    return cv::haveImageWriter(path) && cv::imencode(path.extension(), image, encoded) &&
+           platform::WriteWholeFile(path, encoded);
 }
 
 }  // namespace

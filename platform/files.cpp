@@ -13,6 +13,7 @@ namespace platform {
 namespace {
 
 constexpr mode_t kOwnerReadWrite = S_IRUSR | S_IWUSR;
+constexpr mode_t kEveryoneReadWrite = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;  // less the umask
 
 bool IsOwnPlainFile(int descriptor) {
     struct stat status {};
@@ -38,6 +39,57 @@ bool WriteAll(int descriptor, std::span<const uint8_t> bytes) {
         if (count < 0) return false;
         bytes = bytes.subspan(static_cast<size_t>(count));
     }
+    return true;
+}
+
+bool WriteAndClose(int descriptor, std::span<const uint8_t> bytes) {
+    const bool isWritten = WriteAll(descriptor, bytes);
+    const int reason = errno;
+    // Some file systems report a full disk only when the file is closed.
+    const bool isClosed = close(descriptor) == 0;
+    if (!isWritten) errno = reason;
+    return isWritten && isClosed;
+}
+
+/// Removes a file that could not be written whole. Always false, with errno as the write left it.
+bool Discard(const std::string& path) {
+    const int reason = errno;
+    unlink(path.c_str());
+    errno = reason;
+    return false;
+}
+
+/// A file that can be replaced by another of the same name without anyone noticing the difference.
+struct ReplaceableFile {
+    std::string path;  ///< Of the file itself, not of a link to it.
+    mode_t mode;
+};
+
+std::optional<ReplaceableFile> FindReplaceableFile(const std::string& path) {
+    const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
+    struct stat status {};
+    if (!resolved || stat(resolved.get(), &status) != 0) return std::nullopt;
+    if (!S_ISREG(status.st_mode) || status.st_uid != geteuid() || status.st_nlink != 1) return std::nullopt;
+    return ReplaceableFile{resolved.get(), status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)};
+}
+
+bool WriteInPlace(const std::string& path, std::span<const uint8_t> bytes) {
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kEveryoneReadWrite);
+    return descriptor >= 0 && WriteAndClose(descriptor, bytes);
+}
+
+/// Writes the successor beside the file and renames it into its place.
+bool Replace(const ReplaceableFile& file, std::span<const uint8_t> bytes) {
+    std::string successor = file.path + ".XXXXXX";
+    const int descriptor = mkostemp(successor.data(), O_CLOEXEC);
+    // A folder closed to this user may still hold a file open to it.
+    if (descriptor < 0) return errno == EACCES || errno == EPERM ? WriteInPlace(file.path, bytes) : false;
+    if (fchmod(descriptor, file.mode) != 0) {
+        close(descriptor);
+        return Discard(successor);
+    }
+    if (!WriteAndClose(descriptor, bytes) || rename(successor.c_str(), file.path.c_str()) != 0)
+        return Discard(successor);
     return true;
 }
 
@@ -85,15 +137,12 @@ std::optional<std::string> ReadPlainFile(const std::string& path, size_t limit) 
 }
 
 bool WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes) {
-    constexpr mode_t kEveryoneReadWrite = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;  // less the umask
-    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kEveryoneReadWrite);
-    if (descriptor < 0) return false;
-    const bool isWritten = WriteAll(descriptor, bytes);
-    const int reason = errno;
-    // Some file systems report a full disk only when the file is closed.
-    const bool isClosed = close(descriptor) == 0;
-    if (!isWritten) errno = reason;
-    return isWritten && isClosed;
+    const int created = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kEveryoneReadWrite);
+    if (created >= 0) return WriteAndClose(created, bytes) || Discard(path);
+    if (errno != EEXIST) return false;
+    // A device, a file of another user or one under several names stays what it is.
+    const std::optional<ReplaceableFile> file = FindReplaceableFile(path);
+    return file ? Replace(*file, bytes) : WriteInPlace(path, bytes);
 }
 
 std::optional<std::string> PrivateTempDirectory() {

@@ -25,7 +25,8 @@ bool CreateEmptyPrivateFile(const std::string& path);
 /// directory) or cannot be read. Never waits for a writer.
 std::optional<std::string> ReadPlainFile(const std::string& path, size_t limit);
 
-/// Creates the file at `path`, or empties it, and writes `bytes` into it.
+/// Writes `bytes` into a new file at `path`, or in place of the file there. A failed write leaves no new file behind,
+/// and a plain file of this user under no other name as it was; anything else (a device, say) is written in place.
 bool WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes);
 
 /// A directory under the system's temporary directory that only this user can enter, made when first needed.

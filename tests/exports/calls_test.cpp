@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <future>
+#include <sstream>
 #include <system_error>
 
 #include "host.h"
 #include "support/eventually.h"
+#include "support/filesizelimit.h"
 #include "support/hostchart.h"
 #include "support/stalledport.h"
 
@@ -88,6 +91,30 @@ TEST(Calls, RefuseNullPointersAndValuesOutOfRange) {
 
     std::strcpy(out.barcode.chartId, "lower");
     EXPECT_TRUE(Gives(ZR5_CreateBarcodeImage("code.png", &out.barcode, kZero, Number(7)), 1009, 1009));
+}
+
+// A host that finds a file under the name that it gave takes it for a whole one.
+TEST(Calls, ThatCannotWriteTheirWholeFileLeaveNoBrokenOne) {
+    const ScratchDirectory directory;
+    const cv::Mat3b image(100, 100, cv::Vec3b(1, 2, 3));
+    ZR5_BarcodeData barcode{};
+    std::memcpy(barcode.deviceName, "ZR-5", 4);
+    std::strcpy(barcode.formatCode, "010");
+    std::strcpy(barcode.chartId, "PRESS-7");
+    barcode.pageCount = barcode.pageNo = barcode.areaCount = 1;
+    barcode.areas[0] = {5, 9, 45};
+    const std::function<uint32_t(const char*)> writes[] = {
+        [&](const char* path) { return ZR5_WriteBmpFile(path, image.data, 100, 100, 1); },
+        [&](const char* path) { return ZR5_CreateBarcodeImage(path, &barcode, kOne, Number(8)); },
+    };
+    std::ofstream("old.bmp") << "old";
+    for (const auto& write : writes) {
+        const FileSizeLimit limit;
+        EXPECT_NE(write("new.bmp"), ZR5_OK);
+        EXPECT_NE(write("old.bmp"), ZR5_OK);
+    }
+    EXPECT_EQ((std::ostringstream() << std::ifstream("old.bmp").rdbuf()).str(), "old");
+    EXPECT_EQ(directory.Files().size(), 1);
 }
 
 TEST(Calls, EachHaveTheirCodesForNoConnectionAndForTheWrongStatus) {
