@@ -55,11 +55,13 @@ ErrorCode CBuffer::AddDataBuffer(const MeasuredData& reading) {
     const std::scoped_lock lock(m_patchMutex);
     SDKLOG_printf("%s start [m_patchSequence.size:%u m_MeasuredPatchIndices.size:%u m_ReceivedDataCount:%u]\n", kName,
                   CountOf(m_patchSequence), CountOf(m_MeasuredPatchIndices), m_ReceivedDataCount);
+    // A checked measurement requests no position until its first band is corrected; a reading before then is not one
+    // of a measurement without a plan.
     ErrorCode result = kOk;
-    if (m_patchSequence.empty())
-        result = AddUnplannedReading(reading);
+    if (m_isCheckingLines)
+        result = HoldReading(reading);
     else
-        result = m_isCheckingLines ? HoldReading(reading) : AddPlannedReading(reading);
+        result = m_patchSequence.empty() ? AddUnplannedReading(reading) : AddPlannedReading(reading);
     SDKLOG_printf("%s -> %d [m_patchSequence.size:%u m_MeasuredPatchIndices.size:%u m_ReceivedDataCount:%u]\n", kName,
                   result, CountOf(m_patchSequence), CountOf(m_MeasuredPatchIndices), m_ReceivedDataCount);
     return result;

@@ -217,6 +217,7 @@ TEST(Readings, OfACheckedMeasurementAreCountedFromItsFirstPositionWhateverCameBe
     EXPECT_EQ(buffer.AddDataBuffer(ReadingOf(9)), kOk) << "filed as one of a measurement without a plan";
     PlanTwoAreas(buffer);
     buffer.BeginCheckedMeasurement();
+    EXPECT_EQ(buffer.AddDataBuffer(ReadingOf(9)), 6014U) << "before any position is requested";
     for (uint16_t column = 0; column < 3; ++column) Request(buffer, {7, 0, column});
     EXPECT_EQ(buffer.AddDataBuffer(ReadingOf(9)), 6014U) << "before the first line";
     buffer.BeginLineReadings(3);
