@@ -62,7 +62,8 @@ ZR5_API uint32_t ZR5_TAConnect(const DeviceListEntry* device, const char* applic
 /// ZR5_ERROR_DISCONNECT without a connection; ZR5_ERROR_WRONG_STATUS also when the event handler calls it.
 ZR5_API uint32_t ZR5_Disconnect(void);
 
-/// Asks the instrument who it is. Without a connection it succeeds, and leaves `info` as it is.
+/// Asks the instrument who it is; when it leaves one question unanswered, no other is asked. Without a connection it
+/// succeeds, and leaves `info` as it is.
 ZR5_API uint32_t ZR5_GetSystemInfo(ZR5_SystemInfo* info);
 
 /// The state of the instrument, as it last reported it, and of the workflow. Any status.

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "core/cquillmarcore.h"
 #include "diagnostics/format.h"
 #include "diagnostics/sdklog.h"
+#include "link/linkerrors.h"
 #include "protocol/bcd.h"
 
 namespace {
@@ -37,6 +39,20 @@ void DescribeHead(const JIG_SensorUniqueValue& unique, ZR5_SystemInfo& info) {
     SetText(info.productName, kProductName);
 }
 
+/// Asks up to the first question that the unit leaves unanswered: each after it would wait as long again.
+class Questions {
+public:
+    ErrorCode Ask(const std::function<ErrorCode()>& question) {
+        if (m_unanswered != kOk) return m_unanswered;
+        const ErrorCode result = question();
+        if (result == kSocketErrors.replyTimeout || result == kUsbErrors.replyTimeout) m_unanswered = result;
+        return result;
+    }
+
+private:
+    ErrorCode m_unanswered = kOk;
+};
+
 void DumpText(const char* name, std::span<const char> field) {
     SDKLOG_printf("  %s: \"%s\"\n", name, TextOf(field).c_str());
 }
@@ -49,15 +65,18 @@ ErrorCode CQuillmarCore::GetSystemInfo(ZR5_SystemInfo& info) {
     info = {};
     Assign(info.sdkVersion, {ZR5_SDK_VERSION_MAJOR, ZR5_SDK_VERSION_MINOR, ZR5_SDK_VERSION_BUILD});
 
+    Questions questions;
     JIG_Information information{};
-    if (GetInformation(information) == kOk) Assign(info.firmwareVersion, VersionOf(information.firmwareVersion));
+    if (questions.Ask([&] { return GetInformation(information); }) == kOk)
+        Assign(info.firmwareVersion, VersionOf(information.firmwareVersion));
 
     JIG_FactoryData factory{};
-    if (AccessFactoryData(factory, AccessMode::Read) == kOk) DescribeBaseUnit(factory, info);
+    if (questions.Ask([&] { return AccessFactoryData(factory, AccessMode::Read); }) == kOk)
+        DescribeBaseUnit(factory, info);
 
     uint8_t sensorResult = 0;
     JIG_SensorUniqueValue unique{};
-    const ErrorCode result = Sensor_GetUniqueValue(sensorResult, unique);
+    const ErrorCode result = questions.Ask([&] { return Sensor_GetUniqueValue(sensorResult, unique); });
     if (result == kOk) DescribeHead(unique, info);
 
     DumpSystemInfo(info);
