@@ -69,5 +69,5 @@ void StripChartExtractor::ProcessStripCharts(Axis orientation, ChartImageList& c
     MergeStrips(orientation, sheet_.image.size(), paperInnerBounds_, fragments_, charts);
     RemoveZeroSizeCharts(charts);
     RecropStripCharts(sheet_, charts);
-    SplitStrips(orientation, sheet_, charts);
+    SplitStrips(orientation, sheet_, paperInnerBounds_, charts);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <opencv2/imgproc.hpp>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -56,7 +57,7 @@ std::vector<Band> FindBlankBands(const std::vector<int>& profile, const BandLimi
 }
 
 /// A piece of a strip, seen along the strip: the ink at each place, and the gaps between its patches (blank bands with
-/// ink on either side, not a stretch of a patch as pale as the paper).
+/// a patch's length of ink on either side, not a stretch of a patch as pale as the paper, which noise can part).
 struct PieceAlong {
     std::vector<int> profile;
     int blankLevel = 0;
@@ -72,10 +73,14 @@ PieceAlong SeeAlong(const cv::Mat& ink, Axis orientation, int from, int to) {
         isHorizontal ? cv::Rect(0, from, ink.cols, to - from) : cv::Rect(from, 0, to - from, ink.rows);
     std::vector<int> profile = ImageProjection(ink(piece)).CalcSums(orientation);
     const int blankLevel = BlankLevel(profile);
-    std::vector<Band> gaps = FindBlankBands(profile, isHorizontal ? kVerticalLimits : kHorizontalLimits);
-    std::erase_if(gaps, [&](const Band& gap) {
-        return profile[gap.first - 1] <= blankLevel || profile[gap.last + 1] <= blankLevel;
-    });
+    const BandLimits& limits = isHorizontal ? kVerticalLimits : kHorizontalLimits;
+    std::vector<Band> gaps = FindBlankBands(profile, limits);
+    const auto isInk = [&](int first) {
+        const auto stretch = std::span(profile).subspan(first, limits.minPatchSize);
+        return std::ranges::all_of(stretch, [&](int ink) { return ink > blankLevel; });
+    };
+    std::erase_if(gaps,
+                  [&](const Band& gap) { return !isInk(gap.first - limits.minPatchSize) || !isInk(gap.last + 1); });
     return {std::move(profile), blankLevel, std::move(gaps)};
 }
 
@@ -115,14 +120,25 @@ std::vector<Bounds> SplitAtBlankBands(const StripChartImage& strip, const cv::Ma
     return pieces;
 }
 
+/// Ink is 255. The threshold parts ink from paper on the paper alone: the backdrop around the paper and the image's
+/// white margins would outnumber the ink, and on a grey paper part the paper from them instead.
+cv::Mat InkOf(const cv::Mat& sheet, const Bounds& paperInnerBounds) {
+    const Bounds paper = paperInnerBounds.ClippedTo(Bounds::Of({{}, sheet.size()}));
+    const cv::Mat onPaper = paper.IsEmpty() ? sheet : sheet(paper.Rect());
+    cv::Mat ink;
+    const double level = cv::threshold(onPaper, ink, 0, kWhite, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+    cv::threshold(sheet, ink, level, kWhite, cv::THRESH_BINARY_INV);
+    return ink;
+}
+
 }  // namespace
 
-void SplitStrips(Axis orientation, const VQImageBase& sheet, ChartImageList& charts) {
+void SplitStrips(Axis orientation, const VQImageBase& sheet, const Bounds& paperInnerBounds, ChartImageList& charts) {
     cv::Mat ink;  // made for the first strip; most sheets have none
     for (size_t i = 0, count = charts.Number(); i < count; ++i) {
         auto* strip = dynamic_cast<StripChartImage*>(charts.GetAt(i));
         if (strip == nullptr || strip->orientation != orientation) continue;
-        if (ink.empty()) cv::threshold(sheet.image, ink, 0, kWhite, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+        if (ink.empty()) ink = InkOf(sheet.image, paperInnerBounds);
 
         const std::vector<Bounds> pieces = SplitAtBlankBands(*strip, ink);
         strip->CutFrom(sheet, pieces.front().Rect());
