@@ -193,14 +193,15 @@ TEST(BandCorrection, MeasuresATurnFromWhatTheBandShows) {
     }
 }
 
-/// Rows of 10 mm patches in greys that change from each patch to the next, except that from row 2 to row 6 the middle
-/// eight columns are of one grey each.
-sim::AreaDesign RowsWithAUniformMiddle() {
+/// Nine rows of sixteen 10 mm patches in greys that change from each patch to the next, except in `block` (columns and
+/// rows), where they stay the same along the rows, or down the columns.
+sim::AreaDesign PatchesWithAStillBlock(const cv::Rect& block, bool isStillAlongRows) {
     sim::AreaDesign area{.origin = {20, 20}, .rows = 9, .cols = 16, .patchSize = {10, 10}};
     for (int row = 0; row < area.rows; ++row) {
         for (int col = 0; col < area.cols; ++col) {
-            const bool isUniform = row >= 2 && row <= 6 && col >= 4 && col <= 11;
-            const int shade = row * 3 + (isUniform ? 0 : col * 5);
+            const bool isStill = block.contains({col, row});
+            const int shade =
+                (isStill && !isStillAlongRows ? 0 : row * 3) + (isStill && isStillAlongRows ? 0 : col * 5);
             const auto level = static_cast<uint8_t>(30 + shade % 8 * 25);
             area.inks.push_back({level, level, level});
         }
@@ -208,18 +209,16 @@ sim::AreaDesign RowsWithAUniformMiddle() {
     return area;
 }
 
-TEST(BandCorrection, FollowsASlipThatACellShowsOneWayOnly) {
-    // The band around row 4 is cut into three cells across. The middle one has edges across the rows and none along
-    // them, so along the rows it finds only the noise and the sensor's column pattern, which stays where it was.
+/// Measures the band around row 4 of `area` after each of `slips`, and checks every point of it.
+void ExpectBandAroundRow4ToFollow(const sim::AreaDesign& area, std::initializer_list<sim::Slip> slips) {
     const ScratchDirectory directory;
-    const sim::AreaDesign area = RowsWithAUniformMiddle();
     const sim::Scanner scanner({.areas = {area}});
     const auto lineOf = [&](double mm) { return static_cast<int>(scanner.ToCis({0, mm}).y); };
     const double middle = area.PatchRect(4, 0).y + area.patchSize.height / 2;
     const int first = lineOf(middle - area.patchSize.height);
     const int last = lineOf(middle + 1.5 * area.patchSize.height);
 
-    for (const sim::Slip& slip : {sim::Slip{{0.8, -0.5}}, sim::Slip{{0.8, -0.5}, 0.3}, sim::Slip{{-1.0, 0.4}, -0.3}}) {
+    for (const sim::Slip& slip : slips) {
         SCOPED_TRACE(testing::Message() << slip.shift << " " << slip.turn);
         const auto extractor = CreatePatchPosExtractor(kModeNoiseReduction);
         extractor->SetCisWholeImage(scanner.Scan());
@@ -234,6 +233,19 @@ TEST(BandCorrection, FollowsASlipThatACellShowsOneWayOnly) {
                 << "row " << point.row << " col " << point.col;
         }
     }
+}
+
+TEST(BandCorrection, FollowsASlipThatACellShowsOneWayOnly) {
+    // The band around row 4 is cut into three cells across. The middle one has edges across the rows and none along
+    // them, so along the rows it finds only the noise and the sensor's column pattern, which stays where it was.
+    ExpectBandAroundRow4ToFollow(PatchesWithAStillBlock({4, 2, 8, 5}, true),
+                                 {sim::Slip{{0.8, -0.5}}, sim::Slip{{0.8, -0.5}, 0.3}, sim::Slip{{-1.0, 0.4}, -0.3}});
+}
+
+TEST(BandCorrection, KeepsThePredictionAlongAnAxisThatNoCellShows) {
+    // No cell of the band has an edge across the columns, so it cannot show a slip down them; here there is none.
+    ExpectBandAroundRow4ToFollow(PatchesWithAStillBlock({0, 2, 16, 5}, false),
+                                 {sim::Slip{{0.8, 0}}, sim::Slip{{-1.0, 0}}});
 }
 
 }  // namespace

@@ -34,8 +34,8 @@ cv::Point2d MatchedCentre(const CompareArea& cell, const Bounds& band) {
 }
 
 /// A cell whose shifts meet an edge across one axis alone gives, along the other, the noise or the sensor's column
-/// pattern. While any cell of the band shows both, the others stay out; otherwise every cell votes, one without a
-/// valid match for the prediction.
+/// pattern. While any cell of the band shows both, the others stay out; otherwise every cell votes, and along the axis
+/// that it does not show beside one that it does, for the prediction.
 std::vector<const CompareArea*> VotingCells(std::span<const LocalImageArea> areas) {
     std::vector<const CompareArea*> cells;
     for (const LocalImageArea& area : areas) {

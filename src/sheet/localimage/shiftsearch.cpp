@@ -154,7 +154,12 @@ ShiftMatch SearchShift(const cv::Mat& cisImage, const Bounds& cell, const LocalI
     }
     match.delta = baseDelta - best;
     const cv::Point trial = best + cv::Point(gl_nSearchNum, gl_nSearchNum);
-    match.showsBothAxes = MeetsAnEdge(concordances.row(trial.y), match.concordanceMax) &&
-                          MeetsAnEdge(concordances.col(trial.x), match.concordanceMax);
+    const bool showsX = MeetsAnEdge(concordances.row(trial.y), match.concordanceMax);
+    const bool showsY = MeetsAnEdge(concordances.col(trial.x), match.concordanceMax);
+    match.showsBothAxes = showsX && showsY;
+    // Beside an axis that meets an edge, the best shift along one that does not is the noise's, and the prediction
+    // stands there, as in a cell without any edge. A cell faint both ways keeps what it found.
+    if (showsX && !showsY) match.delta.y = baseDelta.y;
+    if (showsY && !showsX) match.delta.x = baseDelta.x;
     return match;
 }
