@@ -79,15 +79,22 @@ ErrorCode CQuillmarCore::ConnectingFailure(Connecting connecting) {
 }
 
 ErrorCode CQuillmarCore::OpenTransport(uint32_t kind, const std::string& address, LifePolling polling) {
-    if (address.empty()) return kErrEmptyAddress;
-    if (kind != ZR5_DEVICE_NETWORK && kind != ZR5_DEVICE_USB) return kErrUnknownDeviceKind;
+    if (address.empty() || (kind != ZR5_DEVICE_NETWORK && kind != ZR5_DEVICE_USB)) {
+        const std::scoped_lock lock(m_linkMutex);
+        TakeEarlyCut();  // nothing is opened, so a cut has nothing to give up
+        return address.empty() ? kErrEmptyAddress : kErrUnknownDeviceKind;
+    }
     CloseLink();
 
     std::shared_ptr<ICommunication> transport = MakeTransport(kind, address, *m_pBuffer);
+    bool isCut = false;
     {
         const std::scoped_lock lock(m_linkMutex);
         m_pOpening = transport;
+        isCut = TakeEarlyCut();
     }
+    // A cut that came on the way here ends the opening as one during it would.
+    if (isCut) transport->Close();
     const ErrorCode result = transport->Open();
     {
         // In one step, so that a CutLink finds the transport in one place or the other.
@@ -143,9 +150,23 @@ bool CQuillmarCore::IsChannelOpen() const {
     return transport && transport->IsOpen();
 }
 
+void CQuillmarCore::HeedEarlyCut() {
+    const std::scoped_lock lock(m_linkMutex);
+    m_earlyCut = EarlyCut::Heeded;
+}
+
+bool CQuillmarCore::TakeEarlyCut() { return std::exchange(m_earlyCut, EarlyCut::Ignored) == EarlyCut::Made; }
+
 void CQuillmarCore::CutLink() {
+    std::shared_ptr<ICommunication> opening;
+    {
+        // In one step with the look at the opening, so that a Connect finds the cut either here or on its transport.
+        const std::scoped_lock lock(m_linkMutex);
+        if (m_earlyCut == EarlyCut::Heeded) m_earlyCut = EarlyCut::Made;
+        opening = m_pOpening;
+    }
     // In this order: a transport that is no longer being opened has been made the connection's.
-    if (const auto opening = Opening()) opening->Close();
+    if (opening) opening->Close();
     if (const auto transport = Transport()) transport->Close();
     // The keep-alive's exchange fails at once on the closed channel, so this wait is short. Without it a host that
     // exits from its event handler, where the connection cannot be closed, would leave the thread unjoined.

@@ -97,6 +97,10 @@ public:
     /// once. A channel that Connect is still opening is given up, and Connect fails as if it could not be opened.
     void CutLink();
 
+    /// For a caller that tells other threads of its Connect before making it: a CutLink that comes before that Connect
+    /// has begun to open the channel gives up the opening as well. The Connect ends the heeding.
+    void HeedEarlyCut();
+
     /// Switches the keep-alive; without a connection it does nothing.
     void SetLifePolling(LifePolling polling);
 
@@ -410,6 +414,12 @@ private:
     /// The transport whose Open is under way, or null.
     std::shared_ptr<ICommunication> Opening() const;
 
+    /// Whether a CutLink came between HeedEarlyCut and the start of the opening.
+    enum class EarlyCut { Ignored, Heeded, Made };
+
+    /// Ends the heeding, and tells whether a cut came; for a caller that holds m_linkMutex.
+    bool TakeEarlyCut();
+
     ErrorCode OpenTransport(uint32_t kind, const std::string& address, LifePolling polling);
 
     /// Stops the keep-alive and closes the transport, or gives up the one being opened. Returns whether there was an
@@ -540,9 +550,10 @@ private:
 
     std::unique_ptr<CBuffer> m_pBuffer;
 
-    mutable std::mutex m_linkMutex;  // guards the three pointers, not what they point to
+    mutable std::mutex m_linkMutex;  // guards the three pointers, not what they point to, and m_earlyCut
     std::shared_ptr<ICommunication> m_pCommunication;
     std::shared_ptr<ICommunication> m_pOpening;
+    EarlyCut m_earlyCut = EarlyCut::Ignored;
     std::unique_ptr<CLifeThread> m_pLifeThread;
 
     mutable std::mutex m_errorMutex;  // guards m_premeasurementError

@@ -56,6 +56,8 @@ ErrorCode CQuillmarApp::ConnectAs(ConnectionRole role, const DeviceListEntry& de
     const std::scoped_lock lock(m_connectionMutex);
     if (IsConnected()) return kOk;
 
+    // Before the flag, so that a disconnection that sees it also reaches a Connect that has not yet begun to open.
+    m_pCore->HeedEarlyCut();
     m_isConnecting = true;
     const ErrorCode error = OpenAndGreet(role, device, applicationID);
     m_isConnecting = false;

@@ -141,6 +141,24 @@ TEST(Connection, ThatNothingAnswersIsGivenUpWhenTheLinkIsCutOrClosed) {
     }
 }
 
+TEST(Connection, ThatIsCutBeforeItBeginsToOpenFailsOnlyWhenTheCutIsHeeded) {
+    const struct {
+        ZR5_DeviceKind kind;
+        ErrorCode notOpened;
+    } kTransports[] = {{ZR5_DEVICE_NETWORK, 4001}, {ZR5_DEVICE_USB, 3001}};
+    for (const auto& [kind, notOpened] : kTransports) {
+        Rig rig(kind);
+        rig.core.CutLink();
+        EXPECT_EQ(rig.core.Connect(kind, rig.address, LifePolling::Off), kOk) << "a cut that nobody heeds is forgotten";
+
+        rig.core.HeedEarlyCut();
+        rig.core.CutLink();
+        EXPECT_EQ(rig.core.Connect(kind, rig.address, LifePolling::Off), notOpened);
+        EXPECT_FALSE(rig.core.IsConnected());
+        EXPECT_EQ(rig.core.Connect(kind, rig.address, LifePolling::Off), kOk) << "the heeding ends with the Connect";
+    }
+}
+
 TEST(Connection, AfterATimeOutEachCommandGetsItsOwnReply) {
     for (const ZR5_DeviceKind transport : {ZR5_DEVICE_NETWORK, ZR5_DEVICE_USB}) {
         Rig rig(transport);
