@@ -82,8 +82,12 @@ bool WriteInPlace(const std::string& path, std::span<const uint8_t> bytes) {
 bool Replace(const ReplaceableFile& file, std::span<const uint8_t> bytes) {
     std::string successor = file.path + ".XXXXXX";
     const int descriptor = mkostemp(successor.data(), O_CLOEXEC);
-    // A folder closed to this user may still hold a file open to it.
-    if (descriptor < 0) return errno == EACCES || errno == EPERM ? WriteInPlace(file.path, bytes) : false;
+    // A folder closed to this user may still hold a file open to it, and a name near the length limit leaves no room
+    // for the successor's.
+    if (descriptor < 0) {
+        const bool isInPlaceOnly = errno == EACCES || errno == EPERM || errno == ENAMETOOLONG;
+        return isInPlaceOnly && WriteInPlace(file.path, bytes);
+    }
     if (fchmod(descriptor, file.mode) != 0) {
         close(descriptor);
         return Discard(successor);

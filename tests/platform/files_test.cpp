@@ -54,4 +54,14 @@ TEST(WholeFile, TakesThePlaceOfAnOldOneBehindALinkAndKeepsItsMode) {
     EXPECT_EQ(directory.Files().size(), 3);
 }
 
+TEST(WholeFile, TakesThePlaceOfAnOldOneWhoseNameLeavesNoRoomBesideIt) {
+    const ScratchDirectory directory;
+    const std::string name = std::string(250, 'n') + ".bmp";  // a folder holds names of up to 255 bytes
+    std::ofstream(name) << "old";
+
+    ASSERT_TRUE(platform::WriteWholeFile(name, BytesOf("new")));
+    EXPECT_EQ(Contents(name), "new");
+    EXPECT_EQ(directory.Files().size(), 1);
+}
+
 }  // namespace
