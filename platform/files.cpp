@@ -63,6 +63,7 @@ bool Discard(const std::string& path) {
 struct ReplaceableFile {
     std::string path;  ///< Of the file itself, not of a link to it.
     mode_t mode;
+    gid_t group;
 };
 
 std::optional<ReplaceableFile> FindReplaceableFile(const std::string& path) {
@@ -70,7 +71,7 @@ std::optional<ReplaceableFile> FindReplaceableFile(const std::string& path) {
     struct stat status {};
     if (!resolved || stat(resolved.get(), &status) != 0) return std::nullopt;
     if (!S_ISREG(status.st_mode) || status.st_uid != geteuid() || status.st_nlink != 1) return std::nullopt;
-    return ReplaceableFile{resolved.get(), status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)};
+    return ReplaceableFile{resolved.get(), status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO), status.st_gid};
 }
 
 bool WriteInPlace(const std::string& path, std::span<const uint8_t> bytes) {
@@ -87,6 +88,11 @@ bool Replace(const ReplaceableFile& file, std::span<const uint8_t> bytes) {
     if (descriptor < 0) {
         const bool isInPlaceOnly = errno == EACCES || errno == EPERM || errno == ENAMETOOLONG;
         return isInPlaceOnly && WriteInPlace(file.path, bytes);
+    }
+    if (fchown(descriptor, static_cast<uid_t>(-1), file.group) != 0) {  // a group that this user is not in
+        close(descriptor);
+        Discard(successor);
+        return WriteInPlace(file.path, bytes);
     }
     if (fchmod(descriptor, file.mode) != 0) {
         close(descriptor);

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "support/filesizelimit.h"
 #include "support/scratchdirectory.h"
 
@@ -62,6 +65,21 @@ TEST(WholeFile, TakesThePlaceOfAnOldOneWhoseNameLeavesNoRoomBesideIt) {
     ASSERT_TRUE(platform::WriteWholeFile(name, BytesOf("new")));
     EXPECT_EQ(Contents(name), "new");
     EXPECT_EQ(directory.Files().size(), 1);
+}
+
+TEST(WholeFile, TakesThePlaceOfAnOldOneAndKeepsItsGroup) {
+    const ScratchDirectory directory;
+    std::ofstream("old.bmp") << "old";
+    struct stat before {};
+    ASSERT_EQ(stat("old.bmp", &before), 0);
+    const gid_t group = before.st_gid == 0 ? 1 : 0;  // root may give any group; another user one of its own
+    if (chown("old.bmp", static_cast<uid_t>(-1), group) != 0) GTEST_SKIP() << "this user has no second group";
+
+    ASSERT_TRUE(platform::WriteWholeFile("old.bmp", BytesOf("new")));
+    EXPECT_EQ(Contents("old.bmp"), "new");
+    struct stat after {};
+    ASSERT_EQ(stat("old.bmp", &after), 0);
+    EXPECT_EQ(after.st_gid, group);
 }
 
 }  // namespace
