@@ -71,6 +71,7 @@ std::optional<ReplaceableFile> FindReplaceableFile(const std::string& path) {
     struct stat status {};
     if (!resolved || stat(resolved.get(), &status) != 0) return std::nullopt;
     if (!S_ISREG(status.st_mode) || status.st_uid != geteuid() || status.st_nlink != 1) return std::nullopt;
+    if ((status.st_mode & S_IWUSR) == 0) return std::nullopt;  // a file its owner has closed to writing stays closed
     return ReplaceableFile{resolved.get(), status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO), status.st_gid};
 }
 
@@ -150,7 +151,7 @@ bool WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes) {
     const int created = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kEveryoneReadWrite);
     if (created >= 0) return WriteAndClose(created, bytes) || Discard(path);
     if (errno != EEXIST) return false;
-    // A device, a file of another user or one under several names stays what it is.
+    // A device, a file of another user, one closed to writing or one under several names stays what it is.
     const std::optional<ReplaceableFile> file = FindReplaceableFile(path);
     return file ? Replace(*file, bytes) : WriteInPlace(path, bytes);
 }

@@ -26,7 +26,8 @@ bool CreateEmptyPrivateFile(const std::string& path);
 std::optional<std::string> ReadPlainFile(const std::string& path, size_t limit);
 
 /// Writes `bytes` into a new file at `path`, or in place of the file there. A failed write leaves no new file behind,
-/// and a plain file of this user under no other name as it was; anything else (a device, say) is written in place.
+/// and a plain file of this user under no other name, open to its writing, as it was; anything else (a device, a file
+/// closed to writing, say) is written in place, or refused as any write would refuse it.
 bool WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes);
 
 /// A directory under the system's temporary directory that only this user can enter, made when first needed.

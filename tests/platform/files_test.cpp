@@ -82,4 +82,21 @@ TEST(WholeFile, TakesThePlaceOfAnOldOneAndKeepsItsGroup) {
     EXPECT_EQ(after.st_gid, group);
 }
 
+TEST(WholeFile, OfItsOwnerThatIsClosedToWritingIsNotReplaced) {
+    const ScratchDirectory directory;
+    std::ofstream("old.bmp") << "old";
+    fs::permissions("old.bmp", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    struct stat before {};
+    ASSERT_EQ(stat("old.bmp", &before), 0);
+
+    // Whoever may write a closed file anyway writes it in place; anyone else is refused, as by any other write.
+    const bool mayWriteAnyway = access("old.bmp", W_OK) == 0;
+    EXPECT_EQ(platform::WriteWholeFile("old.bmp", BytesOf("new")), mayWriteAnyway);
+    EXPECT_EQ(Contents("old.bmp"), mayWriteAnyway ? "new" : "old");
+    struct stat after {};
+    ASSERT_EQ(stat("old.bmp", &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced by another";
+    EXPECT_EQ(directory.Files().size(), 1);
+}
+
 }  // namespace
