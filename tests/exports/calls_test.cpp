@@ -97,12 +97,7 @@ TEST(Calls, RefuseNullPointersAndValuesOutOfRange) {
 TEST(Calls, ThatCannotWriteTheirWholeFileLeaveNoBrokenOne) {
     const ScratchDirectory directory;
     const cv::Mat3b image(100, 100, cv::Vec3b(1, 2, 3));
-    ZR5_BarcodeData barcode{};
-    std::memcpy(barcode.deviceName, "ZR-5", 4);
-    std::strcpy(barcode.formatCode, "010");
-    std::strcpy(barcode.chartId, "PRESS-7");
-    barcode.pageCount = barcode.pageNo = barcode.areaCount = 1;
-    barcode.areas[0] = {5, 9, 45};
+    ZR5_BarcodeData barcode = PrintedBarcode();
     const std::function<uint32_t(const char*)> writes[] = {
         [&](const char* path) { return ZR5_WriteBmpFile(path, image.data, 100, 100, 1); },
         [&](const char* path) { return ZR5_CreateBarcodeImage(path, &barcode, kOne, Number(8)); },

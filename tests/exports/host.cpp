@@ -1,6 +1,7 @@
 #include "host.h"
 
 #include <array>
+#include <cstring>
 #include <set>
 
 #include "support/eventually.h"
@@ -64,6 +65,16 @@ AssertionResult NoReading(uint32_t result, const std::array<int32_t, 3>& wanted)
 }
 
 }  // namespace
+
+ZR5_BarcodeData PrintedBarcode() {
+    ZR5_BarcodeData barcode{};
+    std::memcpy(barcode.deviceName, "ZR-5", 4);
+    std::strcpy(barcode.formatCode, "010");
+    std::strcpy(barcode.chartId, "PRESS-7");
+    barcode.pageCount = barcode.pageNo = barcode.areaCount = 1;
+    barcode.areas[0] = {5, 9, 45};
+    return barcode;
+}
 
 Host::Host(Link link, sim::InstrumentOptions options) : instrument(std::move(options)) {
     gHost = this;

@@ -20,6 +20,9 @@ struct Number {
     uint32_t value;
 };
 
+/// The code of a one-page chart "PRESS-7" with one area of 5 x 9 patches, as a press would print it.
+ZR5_BarcodeData PrintedBarcode();
+
 struct Event {
     uint32_t status = 0;
     uint32_t jobID = 0;

@@ -248,12 +248,7 @@ TEST(Job, ReadsOnlyTheClippedChart) {
 
 TEST(Job, DeliversThePrintedQrCodeAndThePictureOfThePaper) {
     Host host;
-    ZR5_BarcodeData printed{};
-    std::memcpy(printed.deviceName, "ZR-5", 4);
-    std::strcpy(printed.formatCode, "010");
-    std::strcpy(printed.chartId, "PRESS-7");
-    printed.pageCount = printed.pageNo = printed.areaCount = 1;
-    printed.areas[0] = {5, 9, 45};
+    ZR5_BarcodeData printed = PrintedBarcode();
     ASSERT_EQ(ZR5_CreateBarcodeImage("code.png", &printed, Number(1), Number(8)), ZR5_OK);
     sim::SheetDesign design = SmallChart();
     design.pictures = {{{20, 10}, cv::imread("code.png", cv::IMREAD_GRAYSCALE)}};

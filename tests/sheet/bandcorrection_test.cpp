@@ -165,22 +165,20 @@ sim::AreaDesign UnevenlyEdgedRows() {
     return area;
 }
 
-TEST(BandCorrection, MeasuresATurnFromWhatTheBandShows) {
-    // The band runs from the middle of row 1 to the bottom of row 3. Around it the chart reaches half a row further up,
-    // where the right columns have no edge across them that would show how far the band has moved down.
+/// Detects `area`, scans the band from `fromMm` to `toMm` down the sheet again after each of `slips`, and checks every
+/// point measured in it.
+void ExpectBandToFollow(const sim::AreaDesign& area, double fromMm, double toMm,
+                        std::initializer_list<sim::Slip> slips) {
     const ScratchDirectory directory;
-    const sim::AreaDesign area = UnevenlyEdgedRows();
     const sim::Scanner scanner({.areas = {area}});
     const auto lineOf = [&](double mm) { return static_cast<int>(scanner.ToCis({0, mm}).y); };
-    const int first = lineOf(area.PatchRect(1, 0).y + 10);
-    const int last = lineOf(area.PatchRect(3, 0).br().y);
-
-    for (const double turn : {-0.5, 0.5}) {
-        SCOPED_TRACE(turn);
+    const int first = lineOf(fromMm);
+    const int last = lineOf(toMm);
+    for (const sim::Slip& slip : slips) {
+        SCOPED_TRACE(testing::Message() << slip.shift << " " << slip.turn);
         const auto extractor = CreatePatchPosExtractor(kModeNoiseReduction);
         extractor->SetCisWholeImage(scanner.Scan());
         ASSERT_EQ(extractor->DetectPatchForWholeImage(), AlgoResult::SUCCESS);
-        const sim::Slip slip{{0.3, -0.2}, turn};
         const cv::Mat band = scanner.ScanLines(first, last - first + 1, slip);
         const BandPoints measured = extractor->MeasureLocalImageMisalignment({band.data, band.cols, first, last});
         ASSERT_EQ(measured.result, AlgoResult::SUCCESS);
@@ -191,6 +189,14 @@ TEST(BandCorrection, MeasuresATurnFromWhatTheBandShows) {
                 << "row " << point.row << " col " << point.col;
         }
     }
+}
+
+TEST(BandCorrection, MeasuresATurnFromWhatTheBandShows) {
+    // The band runs from the middle of row 1 to the bottom of row 3. Around it the chart reaches half a row further up,
+    // where the right columns have no edge across them that would show how far the band has moved down.
+    const sim::AreaDesign area = UnevenlyEdgedRows();
+    ExpectBandToFollow(area, area.PatchRect(1, 0).y + 10, area.PatchRect(3, 0).br().y,
+                       {sim::Slip{{0.3, -0.2}, -0.5}, sim::Slip{{0.3, -0.2}, 0.5}});
 }
 
 /// Nine rows of sixteen 10 mm patches in greys that change from each patch to the next, except in `block` (columns and
@@ -211,28 +217,8 @@ sim::AreaDesign PatchesWithAStillBlock(const cv::Rect& block, bool isStillAlongR
 
 /// Measures the band around row 4 of `area` after each of `slips`, and checks every point of it.
 void ExpectBandAroundRow4ToFollow(const sim::AreaDesign& area, std::initializer_list<sim::Slip> slips) {
-    const ScratchDirectory directory;
-    const sim::Scanner scanner({.areas = {area}});
-    const auto lineOf = [&](double mm) { return static_cast<int>(scanner.ToCis({0, mm}).y); };
     const double middle = area.PatchRect(4, 0).y + area.patchSize.height / 2;
-    const int first = lineOf(middle - area.patchSize.height);
-    const int last = lineOf(middle + 1.5 * area.patchSize.height);
-
-    for (const sim::Slip& slip : slips) {
-        SCOPED_TRACE(testing::Message() << slip.shift << " " << slip.turn);
-        const auto extractor = CreatePatchPosExtractor(kModeNoiseReduction);
-        extractor->SetCisWholeImage(scanner.Scan());
-        ASSERT_EQ(extractor->DetectPatchForWholeImage(), AlgoResult::SUCCESS);
-        const cv::Mat band = scanner.ScanLines(first, last - first + 1, slip);
-        const BandPoints measured = extractor->MeasureLocalImageMisalignment({band.data, band.cols, first, last});
-        ASSERT_EQ(measured.result, AlgoResult::SUCCESS);
-        EXPECT_EQ(measured.points.size(), 3U * area.cols);
-        for (const PatchInfo& point : measured.points) {
-            const cv::Rect2d patch = area.PatchRect(point.row, point.col);
-            EXPECT_LE(cv::norm(point.centre - scanner.ToCis((patch.tl() + patch.br()) / 2, slip)), kTolerance)
-                << "row " << point.row << " col " << point.col;
-        }
-    }
+    ExpectBandToFollow(area, middle - area.patchSize.height, middle + 1.5 * area.patchSize.height, slips);
 }
 
 TEST(BandCorrection, FollowsASlipThatACellShowsOneWayOnly) {
