@@ -238,7 +238,8 @@ ZR5_API void ZR5_DeleteChartImage(uint8_t* image);
 /// Saves pixels like those of ZR5_CreateChartImage, in the format of the path's extension. Returns 0 or an errno, not
 /// a ZR5_Result, and leaves the last error as it is: EINVAL without a path, pixels or size, EFBIG for an image too
 /// large, ENOTSUP for a path without the extension of an image format (".bmp", ".png"), and otherwise the system's
-/// reason why the file cannot be written, such as ENOENT, EISDIR or ENOSPC; 4294967295 for a failure without one.
+/// reason why the file cannot be written, such as ENOENT, EISDIR or ENOSPC; 4294967295 for a failure without one. A
+/// failed write leaves no new file behind, and a plain file of the caller's under one name as it was.
 ZR5_API uint32_t ZR5_WriteBmpFile(const char* path, const uint8_t* image, uint32_t width, uint32_t height,
                                   int32_t color);
 
@@ -246,7 +247,8 @@ ZR5_API uint32_t ZR5_WriteBmpFile(const char* path, const uint8_t* image, uint32
 /// `magnification` 7 to 10 pixels a module. Its texts may hold digits, capitals, the space and $ % * + - . / :
 ///
 /// ZR5_ERROR_INVALID_BARCODE_DATA, ZR5_ERROR_BARCODE_IMAGE. Prints the code's text, and a line break, on the standard
-/// output once the record is found valid, also when the image then fails.
+/// output once the record is found valid, also when the image then fails. A failed write leaves no new file behind,
+/// and a plain file of the caller's under one name as it was.
 ZR5_API uint32_t ZR5_CreateBarcodeImage(const char* path, const ZR5_BarcodeData* barcode, const uint32_t* errorLevel,
                                         const uint32_t* magnification);
 
