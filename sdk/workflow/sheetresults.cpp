@@ -13,9 +13,16 @@ void LogDeviceName(const ZR5_BarcodeData& barcode) {
     SDKLOG_printf("\n");
 }
 
+/// A record that states no size leaves it to the host to have made room for the picture's `byteCount`.
+bool HasRoomFor(const ZR5_ImageData& image, uint32_t byteCount) {
+    const uint64_t stated = uint64_t{image.width} * image.height;
+    return image.pImage == nullptr || stated == 0 || stated >= byteCount;
+}
+
 ErrorCode DeliverPaperImage(CQuillmarCore& core, uint32_t& imageSize, ZR5_ImageData* image) {
     imageSize = core.GetChartPaperImageSize();
     if (image == nullptr) return kOk;
+    if (!HasRoomFor(*image, imageSize)) return kErrNoRoomForChartImage;
     image->bitCount = 8;
     if (image->pImage == nullptr) return kOk;
 

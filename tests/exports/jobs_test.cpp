@@ -269,6 +269,50 @@ TEST(Job, DeliversThePrintedQrCodeAndThePictureOfThePaper) {
     EXPECT_EQ(image.width * image.height, size);
 }
 
+// A record that states a size must have room for the picture. One of 0 x 0 leaves the room to the host.
+TEST(Job, WritesThePictureOfThePaperOnlyIntoARecordWithRoomForIt) {
+    struct Case {
+        const char* name;
+        uint32_t width;
+        uint32_t height;
+        bool fits;
+    };
+    constexpr uint8_t kUnwritten = 0xA5;
+    Host host;
+    ASSERT_TRUE(host.Connect() && host.Feed(Slipping(SmallChart())) && host.Capture());
+    uint32_t state = BARCODE_FOUND;
+    uint32_t size = 0;
+    ZR5_BarcodeData read{};
+    ASSERT_EQ(ZR5_GetCaptureResult(&state, &read, &size, nullptr), ZR5_OK);
+    const Case cases[] = {
+        {"16 x 16", 16, 16, false},          {"a byte short", size - 1, 1, false},
+        {"a row short", 1, size - 1, false}, {"as large", size, 1, true},
+        {"larger", size, 2, true},           {"0 x 0", 0, 0, true},
+    };
+    for (const Case& record : cases) {
+        std::vector<uint8_t> pixels(2 * size, kUnwritten);
+        const auto isUnwritten = [&](size_t first, size_t last) {
+            return std::all_of(pixels.begin() + first, pixels.begin() + last,
+                               [](uint8_t at) { return at == kUnwritten; });
+        };
+        ZR5_ImageData image = {record.width, record.height, 0, 0, pixels.data()};
+        if (record.fits) {
+            EXPECT_EQ(ZR5_GetCaptureResult(&state, &read, &size, &image), ZR5_OK) << record.name;
+            EXPECT_THAT(std::tuple(image.width * image.height, image.bitCount), testing::FieldsAre(size, 8))
+                << record.name;
+            EXPECT_FALSE(isUnwritten(0, size)) << record.name;
+        } else {
+            EXPECT_TRUE(Gives(ZR5_GetCaptureResult(&state, &read, &size, &image), ZR5_ERROR_BUFFER_TOO_SMALL, 2133))
+                << record.name;
+            EXPECT_THAT(std::tuple(image.width, image.height, image.bitCount),
+                        testing::FieldsAre(record.width, record.height, 0))
+                << record.name;
+            EXPECT_TRUE(isUnwritten(0, size)) << record.name;
+        }
+        EXPECT_TRUE(isUnwritten(size, pixels.size())) << record.name << ", beyond the picture";
+    }
+}
+
 TEST(Job, TakesItsPagesFromTheFeederDrivenFromTheEventHandlerAlone) {
     const std::vector sheets = {Slipping(SmallChart(1)), Slipping(SmallChart(2))};
     Host host;
