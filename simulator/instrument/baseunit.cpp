@@ -3,6 +3,7 @@
 #include "simulator/instrument/baseunit.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace sim {
@@ -201,6 +202,9 @@ void BaseUnit::Strike(Fault fault) {
         case Fault::LoseReading: return mechanism_.MiscountNextReading(0);
         case Fault::RepeatReading: return mechanism_.MiscountNextReading(2);
         case Fault::LoseLines: return mechanism_.LoseNextLines();
+        case Fault::NanReading: return mechanism_.SpoilNextReading(std::numeric_limits<float>::quiet_NaN());
+        case Fault::InfiniteReading: return mechanism_.SpoilNextReading(std::numeric_limits<float>::infinity());
+        case Fault::NegativeReading: return mechanism_.SpoilNextReading(-5);
     }
 }
 

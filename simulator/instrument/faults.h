@@ -28,6 +28,11 @@ enum class Fault {
     LoseReading,    ///< The next reading is taken but never sent.
     RepeatReading,  ///< The next reading is sent twice.
     LoseLines,      ///< The next lines of a capture are never sent.
+
+    // The next reading holds a reflectance factor that no surface gives.
+    NanReading,       ///< Not a number.
+    InfiniteReading,  ///< Infinity.
+    NegativeReading,  ///< -5.
 };
 
 /// When a planned fault strikes.

@@ -15,6 +15,7 @@ constexpr std::chrono::seconds kFeedAcknowledgeTimeout{10};
 constexpr int kLinesPerStep = 64;
 constexpr int kHighestLineNumber = INT16_MAX;
 constexpr int kLastLineOfOverLongSheet = 19'200;
+constexpr int kSpoiltBand = 10;  // 480 nm
 
 bool IsWithinReach(const cv::Point2f& point) {
     return point.x >= 0 && point.x < kSensorWidth && point.y >= 0 && point.y <= kHighestLineNumber;
@@ -86,6 +87,7 @@ void Mechanism::Reset() {
     headPosition_.reset();
     nextReadingCopies_ = 1;
     losesNextLines_ = false;
+    nextReadingSpoil_.reset();
     stop_ = Stop::None;
     motion_ = Motion::Ready;
 }
@@ -244,7 +246,10 @@ MechanismOutput Mechanism::StepMeasurement() {
         pendingPoints_.pop_front();
         AdvanceTo(headPosition_->y);
         measuredPoints_.push_back(*headPosition_);
-        output.readings.insert(output.readings.end(), std::exchange(nextReadingCopies_, 1), ReadUnderHead());
+        Reading reading = ReadUnderHead();
+        if (const std::optional<float> spoil = std::exchange(nextReadingSpoil_, std::nullopt))
+            reading[kSpoiltBand] = *spoil;
+        output.readings.insert(output.readings.end(), std::exchange(nextReadingCopies_, 1), reading);
         due_ += timing_.reading;
     }
     if (stop_ != Stop::None || pendingPoints_.empty()) ComeToRest();

@@ -127,6 +127,8 @@ public:
     /// The next reading is sent this many times.
     void MiscountNextReading(int copies) { nextReadingCopies_ = copies; }
     void LoseNextLines() { losesNextLines_ = true; }
+    /// The next reading sends `value` in place of one of its reflectance factors.
+    void SpoilNextReading(float value) { nextReadingSpoil_ = value; }
 
     /// Ends every fault and motion, and takes the sheet out.
     void Reset();
@@ -179,6 +181,7 @@ private:
     std::vector<cv::Point2f> measuredPoints_;
     int nextReadingCopies_ = 1;
     bool losesNextLines_ = false;
+    std::optional<float> nextReadingSpoil_;
 
     std::vector<PlannedFault> planned_;
     std::vector<PlannedFault> dueFaults_;
