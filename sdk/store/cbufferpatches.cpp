@@ -1,11 +1,31 @@
 // The store's patch-position record, and the readings filed under its patches.
 
+#include <cmath>
 #include <cstring>
 
 #include "diagnostics/sdklog.h"
 #include "store/cbuffer.h"
 
 namespace {
+
+// A radiance factor is what a surface sends back as a share of what the perfect white does, so it is never below 0;
+// the head's noise puts a black patch a few thousandths below. Above there is no bound: a brightener or a fluorescent
+// ink sends back more than the white in the bands where it glows.
+constexpr float kLeastRadianceFactor = -0.05F;
+/// The reflectance, then the glow of a brightener. The values after them are no radiance factors.
+constexpr size_t kRadianceFactorCount = 2 * ZR5_SPECTRUM_LENGTH;
+
+/// Logs the first value that no surface can give.
+bool IsImpossible(const MeasuredData& reading) {
+    for (size_t i = 0; i < reading.values.size(); ++i) {
+        const float value = reading.values[i];
+        const bool isTooLow = i < kRadianceFactorCount && value < kLeastRadianceFactor;
+        if (std::isfinite(value) && !isTooLow) continue;
+        SDKLOG_printf("Error: A reading that no surface can give is dropped: value[%zu] = %G.\n", i, value);
+        return true;
+    }
+    return false;
+}
 
 void Accumulate(MeasuredData& sum, const MeasuredData& reading) {
     for (size_t i = 0; i < sum.values.size(); ++i) sum.values[i] += reading.values[i];
@@ -60,6 +80,8 @@ ErrorCode CBuffer::AddDataBuffer(const MeasuredData& reading) {
     ErrorCode result = kOk;
     if (m_isCheckingLines)
         result = HoldReading(reading);
+    else if (IsImpossible(reading))
+        result = kErrImpossibleReading;
     else
         result = m_patchSequence.empty() ? AddUnplannedReading(reading) : AddPlannedReading(reading);
     SDKLOG_printf("%s -> %d [m_patchSequence.size:%u m_MeasuredPatchIndices.size:%u m_ReceivedDataCount:%u]\n", kName,
@@ -75,6 +97,11 @@ ErrorCode CBuffer::AddUnplannedReading(const MeasuredData& reading) {
 
 ErrorCode CBuffer::HoldReading(const MeasuredData& reading) {
     if (!m_isOutOfStep && m_lineReadings.size() < m_linePointCount) {
+        // The line has lost a reading, even if it is then broken off.
+        if (IsImpossible(reading)) {
+            m_isOutOfStep = true;
+            return kErrImpossibleReading;
+        }
         m_lineReadings.push_back(reading);
         return kOk;
     }

@@ -26,3 +26,4 @@ constexpr ErrorCode kErrReadingNotRequested = 6014;
 constexpr ErrorCode kErrNoSuchMeasuredPatch = 6015;
 constexpr ErrorCode kErrPatchNotMeasured = 6016;
 constexpr ErrorCode kErrReadingsOutOfStep = 6019;  ///< A line measurement gave fewer or more readings than points.
+constexpr ErrorCode kErrImpossibleReading = 6021;  ///< A reading that no surface can give.

@@ -105,21 +105,23 @@ TEST(Fault, ABlankSheetAndARefusedLineEndInTheirSteps) {
 }
 
 // A unit that loses or repeats a reading says nothing of it. Counted along the points, each later reading would be
-// filed under another patch.
-TEST(Fault, AMiscountedReadingEndsTheSheetWithoutAReadingUnderAnotherPatch) {
+// filed under another patch. One that no surface can give is taken for lost.
+TEST(Fault, AMiscountedOrImpossibleReadingEndsTheSheetWithoutAReadingUnderAnotherPatch) {
     struct Case {
         Fault fault;
         uint32_t readingsBefore;
     };
     // The 45th reading is the sheet's last: no later line measurement would show that it is missing.
-    constexpr Case kCases[] = {
-        {Fault::LoseReading, 22}, {Fault::RepeatReading, 22}, {Fault::LoseReading, 44}, {Fault::RepeatReading, 44}};
+    constexpr Case kCases[] = {{Fault::LoseReading, 22},    {Fault::RepeatReading, 22}, {Fault::LoseReading, 44},
+                               {Fault::RepeatReading, 44},  {Fault::NanReading, 22},    {Fault::InfiniteReading, 44},
+                               {Fault::NegativeReading, 22}};
     for (const Case& miscount : kCases) {
         Host host;
         host.instrument.Plan({miscount.fault, Phase::Measurement, static_cast<int>(miscount.readingsBefore)});
         ASSERT_TRUE(host.Connect());
         const sim::FedSheet sheet = Slipping(SmallChart());
-        ASSERT_EQ(host.RunUntilItEnds(sheet), SDK_WAIT_ERROR_MEASURE) << "after " << miscount.readingsBefore;
+        ASSERT_EQ(host.RunUntilItEnds(sheet), SDK_WAIT_ERROR_MEASURE)
+            << "fault " << static_cast<int>(miscount.fault) << " after " << miscount.readingsBefore;
         const uint32_t readings = CurrentStatus().measuredCounts;
         EXPECT_GT(readings, 0U) << "those of the line measurements before";
         EXPECT_LE(readings, miscount.readingsBefore);

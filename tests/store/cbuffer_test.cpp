@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <future>
+#include <limits>
 #include <opencv2/imgcodecs.hpp>
 
 #include "imaging/cisimage.h"
@@ -188,6 +189,52 @@ TEST(Readings, OfALineMeasurementAreFiledOnlyWhenOneCameForEachPoint) {
             ASSERT_EQ(buffer.ReadDataBufferIndex(slot, index), kOk);
             EXPECT_EQ(slot.data.values[0], static_cast<float>(3 * slot.key.row + slot.key.col)) << line.name;
         }
+    }
+}
+
+// Papers with a brightener send back more than the white, and noise puts a black patch a little below nothing.
+TEST(Readings, ThatNoSurfaceCanGiveAreTakenForLostOnes) {
+    struct Case {
+        const char* name;
+        size_t index;  ///< Of the value that is changed in the line's second reading.
+        float value;
+        bool isPossible;
+    };
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"not a number", 10, std::numeric_limits<float>::quiet_NaN(), false},
+        {"infinite", 10, kInfinity, false},
+        {"infinitely far below nothing", 10, -kInfinity, false},
+        {"a reflectance of -5", 10, -5, false},
+        {"a glow of -5", 40, -5, false},
+        {"infinite beyond the two spectra", 100, kInfinity, false},
+        {"a reflectance of -0.1", 0, -0.1F, false},
+        {"a reflectance of -0.01, on black", 0, -0.01F, true},
+        {"a reflectance of 1.3, in the blue of a brightened paper", 6, 1.3F, true},
+        {"a reflectance of 3, where a fluorescent ink glows", 20, 3, true},
+        {"-5 beyond the two spectra", 100, -5, true},
+    };
+    for (const Case& reading : cases) {
+        MeasuredData spoilt = ReadingOf(1);
+        spoilt.values[reading.index] = reading.value;
+        for (const bool isBrokenOff : {false, true}) {
+            CBuffer buffer;
+            PlanTwoAreas(buffer);
+            for (uint16_t column = 0; column < 3; ++column) Request(buffer, {7, 0, column});
+            buffer.BeginLineReadings(2);
+            EXPECT_EQ(buffer.AddDataBuffer(ReadingOf(0)), kOk);
+            EXPECT_EQ(buffer.AddDataBuffer(spoilt), reading.isPossible ? kOk : 6021U) << reading.name;
+            EXPECT_EQ(buffer.EndLineReadings(isBrokenOff), reading.isPossible ? kOk : 6019U) << reading.name;
+            buffer.BeginLineReadings(1);
+            buffer.AddDataBuffer(ReadingOf(2));
+            EXPECT_EQ(buffer.EndLineReadings(false), reading.isPossible ? kOk : 6019U) << reading.name << ", next";
+            EXPECT_EQ(buffer.MeasuredPatchCount(), reading.isPossible ? 3U : 0U) << reading.name;
+        }
+
+        CBuffer unplanned;
+        EXPECT_EQ(unplanned.AddDataBuffer(spoilt), reading.isPossible ? kOk : 6021U) << reading.name;
+        MeasuredSlot slot;
+        EXPECT_EQ(unplanned.ReadDataBufferIndex(slot, 0), reading.isPossible ? kOk : 6005U) << reading.name;
     }
 }
 
