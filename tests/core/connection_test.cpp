@@ -85,12 +85,13 @@ TEST(Connection, ToASilentUnitGivesUpAfterOneTimeOut) {
     for (const uint32_t command : {0x0000, 0x0001, 0x0003, 0x0216})
         instrument.Plan({.command = command, .kind = Kind::Missing, .times = 1000});
     CQuillmarCore core;
+    // Every question is left unanswered, so each one that has reached the unit since the last look waited for a
+    // time-out. The keep-alive asks one of its own as soon as the link is open.
     const auto isOneTimeOut = [&](const std::function<ErrorCode()>& exchanges) {
-        const platform::TimePoint start = platform::Now();
         const ErrorCode error = clock.InAHurry(exchanges);
-        const platform::Duration waited = platform::Now() - start;
-        if (error == 4101 && waited < 45s) return testing::AssertionSuccess();
-        return testing::AssertionFailure() << error << " after " << waited / 1s << " s";
+        const size_t unanswered = instrument.TakeRequests().size();
+        if (error == 4101 && unanswered == 1) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << error << " after " << unanswered << " questions unanswered";
     };
     {
         const ScratchDiagnostics diagnostics;  // with them, the core first asks the unit who it is
