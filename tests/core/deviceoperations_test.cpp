@@ -31,6 +31,22 @@ TEST(DeviceOperations, IdentifyTheInstrument) {
     EXPECT_THAT(info.firmwareVersion, ElementsAre(0, 0, 0));
 }
 
+// Asked again, a unit that has left a question unanswered would make the host wait as long for each further one.
+TEST(DeviceOperations, AskAUnitNothingMoreOfWhoItIsOnceItLeavesAQuestionUnanswered) {
+    constexpr uint32_t kFactoryData = 0x0001;
+    constexpr uint32_t kHeadsUniqueValue = 0x0216;
+    Rig rig;
+    rig.instrument.Plan({.command = kFactoryData, .kind = Kind::Missing});
+    rig.instrument.TakeRequests();
+
+    ZR5_SystemInfo info{};
+    EXPECT_EQ(rig.clock.InAHurry([&] { return rig.core.GetSystemInfo(info); }), 4101U);
+    std::vector<uint32_t> asked;
+    for (const sim::Bytes& request : rig.instrument.TakeRequests()) asked.push_back(sim::WordAt(request, 0));
+    EXPECT_THAT(asked, testing::Contains(kFactoryData));
+    EXPECT_THAT(asked, testing::Not(testing::Contains(kHeadsUniqueValue)));
+}
+
 TEST(DeviceOperations, ReadBackWhatTheyWroteToTheBaseUnit) {
     Rig rig;
     JIG_NetworkSetting network = {{"1.2", {9}}, ~uint32_t{'1' + '.' + '2' + 9}};

@@ -295,23 +295,6 @@ TEST(Connection, ThatNothingAnswersEndsAtOnceWhenTheHostDisconnects) {
     EXPECT_TRUE(Gives(ZR5_Disconnect(), ZR5_ERROR_DISCONNECT, 8054));
 }
 
-// Asked again, a unit that has left a question unanswered would make the host wait as long for each further one.
-TEST(Connection, AsksAUnitNothingMoreOfWhoItIsOnceItLeavesAQuestionUnanswered) {
-    constexpr uint32_t kFactoryData = 0x0001;
-    constexpr uint32_t kHeadsUniqueValue = 0x0216;
-    Host host(Host::Link::Network, {.keepsRequests = true});
-    ASSERT_TRUE(host.Connect());
-    host.instrument.Plan({.command = kFactoryData, .kind = sim::ReplyFault::Kind::Missing});
-    host.instrument.TakeRequests();
-
-    ZR5_SystemInfo info{};
-    EXPECT_TRUE(Gives(ZR5_GetSystemInfo(&info), ZR5_ERROR_COMMUNICATION, 4101));
-    std::vector<uint32_t> asked;
-    for (const sim::Bytes& request : host.instrument.TakeRequests()) asked.push_back(sim::WordAt(request, 0));
-    EXPECT_THAT(asked, testing::Contains(kFactoryData));
-    EXPECT_THAT(asked, testing::Not(testing::Contains(kHeadsUniqueValue)));
-}
-
 TEST(Connection, IsUndoneWhenTheUnitRefusesTheApplication) {
     Host host;
     host.instrument.Plan(sim::ReplyFault{.command = 0x0003, .result = sim::kNotNow});
