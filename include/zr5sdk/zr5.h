@@ -144,8 +144,9 @@ ZR5_API uint32_t ZR5_StartPatchRecognition(const uint32_t* recogMode, const ZR5_
 
 /// The result of a pre-measurement. `barcodeDetected` receives 1 and `barcode` its content when the sheet has a QR code
 /// for the ZR-5, else 0. `layout` and `coordinate` may be null. After a clipping the coordinate also receives the
-/// regions, and the picture if its `chartImage.pImage` is not null; that must have room for it. Statuses from 7 on.
-/// ZR5_NOTICE_DISABLED_PATCH.
+/// regions, and the picture if its `chartImage.pImage` is not null. As in ZR5_GetCaptureResult, a chartImage of 0 x 0
+/// must have room for the picture, and one that states a width and a height gets it only if it fits them. Statuses
+/// from 7 on. ZR5_NOTICE_DISABLED_PATCH, ZR5_ERROR_BUFFER_TOO_SMALL.
 ZR5_API uint32_t ZR5_GetPatchRecogResult(uint32_t* barcodeDetected, ZR5_BarcodeData* barcode, ZR5_ChartLayout* layout,
                                          ZR5_ChartCoordinate* coordinate);
 
