@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "core/cquillmarcore.h"
+#include "workflow/paperimage.h"
 
 namespace {
 
@@ -46,6 +47,17 @@ void PreMeasure(FuzzedDataProvider& input, CQuillmarCore& core) {
     core.StoreRecogResult(core.GetValidPatchRecogResult());
 }
 
+/// As ZR5_GetCaptureResult, into a buffer of the size that its record states, or of the picture's with 0 x 0.
+void DeliverPicture(FuzzedDataProvider& input, CQuillmarCore& core) {
+    ZR5_ImageData record = {input.ConsumeIntegralInRange<uint32_t>(0, ZR5_CIS_WIDTH),
+                            input.ConsumeIntegralInRange<uint32_t>(0, kMaxLines), 0, 0, nullptr};
+    const uint32_t stated = record.width * record.height;
+    std::vector<uint8_t> pixels(stated != 0 ? stated : core.GetChartPaperImageSize());
+    record.pImage = pixels.data();
+    uint32_t imageSize = 0;
+    DeliverPaperImage(core, imageSize, &record);
+}
+
 /// As a capture followed by the automatic recognition: whole CIS lines.
 void Recognise(FuzzedDataProvider& input, CQuillmarCore& core) {
     const cv::Mat scan = MakeScan(input, ZR5_CIS_WIDTH);
@@ -54,9 +66,7 @@ void Recognise(FuzzedDataProvider& input, CQuillmarCore& core) {
     AlgoResult detection = AlgoResult::FAILURE;
     if (core.PatchRecognition({.recogMode = RECOG_AUTO, .pRawCISImage = &lines}) != kOk) return;
     core.DetectBarcodeImage(nullptr, detection);
-    std::vector<uint8_t> picture(core.GetChartPaperImageSize());
-    cv::Size size;
-    core.GetChartPaperImage(picture, size);
+    DeliverPicture(input, core);
 }
 
 }  // namespace

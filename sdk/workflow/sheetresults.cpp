@@ -4,6 +4,7 @@
 #include "imaging/cisimage.h"
 #include "workflow/barcodecheck.h"
 #include "workflow/cquillmarapp.h"
+#include "workflow/paperimage.h"
 
 namespace {
 
@@ -11,26 +12,6 @@ void LogDeviceName(const ZR5_BarcodeData& barcode) {
     SDKLOG_printf("m_BarcodeData.deviceName:");
     for (const char character : barcode.deviceName) SDKLOG_printf(" %02X", static_cast<uint8_t>(character));
     SDKLOG_printf("\n");
-}
-
-/// A record that states no size leaves it to the host to have made room for the picture's `byteCount`.
-bool HasRoomFor(const ZR5_ImageData& image, uint32_t byteCount) {
-    const uint64_t stated = uint64_t{image.width} * image.height;
-    return image.pImage == nullptr || stated == 0 || stated >= byteCount;
-}
-
-ErrorCode DeliverPaperImage(CQuillmarCore& core, uint32_t& imageSize, ZR5_ImageData* image) {
-    imageSize = core.GetChartPaperImageSize();
-    if (image == nullptr) return kOk;
-    if (!HasRoomFor(*image, imageSize)) return kErrNoRoomForChartImage;
-    image->bitCount = 8;
-    if (image->pImage == nullptr) return kOk;
-
-    cv::Size size;
-    if (const ErrorCode error = core.GetChartPaperImage({image->pImage, imageSize}, size)) return error;
-    image->width = size.width;
-    image->height = size.height;
-    return kOk;
 }
 
 /// Returns the layout, for the log.
