@@ -25,5 +25,6 @@ constexpr ErrorCode kErrTooManyReadings = 6013;
 constexpr ErrorCode kErrReadingNotRequested = 6014;
 constexpr ErrorCode kErrNoSuchMeasuredPatch = 6015;
 constexpr ErrorCode kErrPatchNotMeasured = 6016;
-constexpr ErrorCode kErrReadingsOutOfStep = 6019;  ///< A line measurement gave fewer or more readings than points.
+/// A line measurement gave fewer or more readings than points, or one that no surface can give.
+constexpr ErrorCode kErrReadingsOutOfStep = 6019;
 constexpr ErrorCode kErrImpossibleReading = 6021;  ///< A reading that no surface can give.
