@@ -115,9 +115,9 @@ ZR5_API uint32_t ZR5_StartCapture(void);
 /// `barcodeFound` receives a ZR5_BarcodeState, and `barcode` the code's content unless there is none. `imageSize`
 /// receives the bytes of the upright, 8-bit picture of the paper at 300 dpi. With an `image` that has pixels, the
 /// picture is written into them as well, and its width, height and bitCount become the picture's: so call it with null
-/// first. A record whose width and height are 0 must have room for `imageSize` bytes. One that gives them has room for width x height
-/// bytes; a picture that does not fit gives ZR5_ERROR_BUFFER_TOO_SMALL, and leaves the record and its pixels as they
-/// were. Status 5.
+/// first. A record whose width and height are 0 must have room for `imageSize` bytes. One that gives them has room for
+/// width x height bytes; a picture that does not fit gives ZR5_ERROR_BUFFER_TOO_SMALL, and leaves the record and its
+/// pixels as they were. Status 5.
 ZR5_API uint32_t ZR5_GetCaptureResult(uint32_t* barcodeFound, ZR5_BarcodeData* barcode, uint32_t* imageSize,
                                       ZR5_ImageData* image);
 
