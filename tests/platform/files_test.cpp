@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,5 +100,52 @@ TEST(WholeFile, OfItsOwnerThatIsClosedToWritingIsNotReplaced) {
     EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced by another";
     EXPECT_EQ(directory.Files().size(), 1);
 }
+
+/// A link that another user has planted where the library writes, in the manner of a shell redirection under the
+/// kernel's rule: a link in a sticky folder that everyone may write is followed only when it is the writer's or the
+/// folder owner's.
+struct PlantedLink {
+    const char* what;
+    const char* path;   ///< Written to, from the working directory, where "mine.bmp" is the writer's file.
+    uid_t linkOwner;    ///< Of the link "shared/link", which leads to the working directory's "mine.bmp".
+    uid_t folderOwner;  ///< Of the folder "shared".
+    fs::perms folderMode;
+    bool isFollowed;
+};
+
+constexpr uid_t kRoot = 0;
+constexpr uid_t kNobody = 65534;
+constexpr fs::perms kSticky = fs::perms::all | fs::perms::sticky_bit;
+
+class PlantedLinks : public testing::TestWithParam<PlantedLink> {};
+
+TEST_P(PlantedLinks, AreFollowedAsTheKernelWouldFollowThem) {
+    if (geteuid() != kRoot) GTEST_SKIP() << "only a superuser can give a link to another user";
+    const PlantedLink& link = GetParam();
+    const ScratchDirectory directory;
+    std::ofstream("mine.bmp") << "mine";
+    fs::create_directory("shared");
+    fs::create_symlink("../mine.bmp", "shared/link");
+    fs::create_symlink("..", "shared/folder");
+    for (const char* name : {"shared/link", "shared/folder"})
+        ASSERT_EQ(lchown(name, link.linkOwner, link.linkOwner), 0);
+    ASSERT_EQ(chown("shared", link.folderOwner, link.folderOwner), 0);
+    fs::permissions("shared", link.folderMode);
+
+    const bool isWritten = platform::WriteWholeFile(link.path, BytesOf("new"));
+    EXPECT_EQ(std::pair(isWritten, isWritten ? 0 : errno), std::pair(link.isFollowed, link.isFollowed ? 0 : EACCES));
+    EXPECT_EQ(Contents("mine.bmp"), link.isFollowed ? "new" : "mine");
+    EXPECT_TRUE(fs::is_symlink("shared/link"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WholeFile, PlantedLinks,
+    testing::Values(PlantedLink{"AnotherUsersInASharedFolder", "shared/link", kNobody, kRoot, kSticky, false},
+                    PlantedLink{"AnotherUsersOnTheWay", "shared/folder/mine.bmp", kNobody, kRoot, kSticky, false},
+                    PlantedLink{"OwnInASharedFolder", "shared/link", kRoot, kRoot, kSticky, true},
+                    PlantedLink{"TheSharedFoldersOwners", "shared/link", kNobody, kNobody, kSticky, true},
+                    PlantedLink{"AnotherUsersInAFolderThatIsNotSticky", "shared/link", kNobody, kRoot, fs::perms::all,
+                                true}),
+    [](const testing::TestParamInfo<PlantedLink>& info) { return info.param.what; });
 
 }  // namespace
