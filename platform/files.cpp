@@ -87,9 +87,11 @@ int OpenUnlinked(const std::string& path, int flags, mode_t mode) {
     return open(target.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
-/// `path` is free of links.
+/// `path` is free of links. O_NONBLOCK: a pipe without a reader fails at once, and so does a write that it cannot
+/// take whole.
 bool WriteInPlace(const std::string& path, std::span<const uint8_t> bytes) {
-    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kEveryoneReadWrite);
+    const int descriptor =
+        open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kEveryoneReadWrite);
     return descriptor >= 0 && WriteAndClose(descriptor, bytes);
 }
 

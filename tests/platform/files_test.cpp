@@ -101,6 +101,22 @@ TEST(WholeFile, OfItsOwnerThatIsClosedToWritingIsNotReplaced) {
     EXPECT_EQ(directory.Files().size(), 1);
 }
 
+TEST(WholeFile, ThatIsAPipeIsNotWaitedFor) {
+    const ScratchDirectory directory;
+    ASSERT_EQ(mkfifo("pipe.bmp", S_IRUSR | S_IWUSR), 0);
+    auto write = std::async(std::launch::async, [] {
+        const bool isWritten = platform::WriteWholeFile("pipe.bmp", BytesOf("new"));
+        return std::pair(isWritten, errno);
+    });
+    if (write.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+        const int reader = open("pipe.bmp", O_RDWR);  // lets the write go on, and takes what it writes
+        write.wait();
+        close(reader);
+        FAIL() << "the write waited for a reader";
+    }
+    EXPECT_EQ(write.get(), std::pair(false, ENXIO));
+}
+
 /// A link that another user has planted where the library writes, in the manner of a shell redirection under the
 /// kernel's rule: a link in a sticky folder that everyone may write is followed only when it is the writer's or the
 /// folder owner's.
