@@ -95,14 +95,14 @@ bool WriteInPlace(const std::string& path, std::span<const uint8_t> bytes) {
     return descriptor >= 0 && WriteAndClose(descriptor, bytes);
 }
 
-/// Writes the successor beside the file and renames it into its place.
+/// Writes the successor beside the file and renames it into its place. The successor's name is short, so that it fits
+/// wherever the file's own does.
 bool Replace(const ReplaceableFile& file, std::span<const uint8_t> bytes) {
-    std::string successor = file.path + ".XXXXXX";
+    std::string successor = file.path.substr(0, file.path.rfind('/')) + "/.zr5sdk-XXXXXX";
     const int descriptor = mkostemp(successor.data(), O_CLOEXEC);
-    // A folder closed to this user may still hold a file open to it, and a name near the length limit leaves no room
-    // for the successor's.
+    // A folder closed to this user may still hold a file open to it.
     if (descriptor < 0) {
-        const bool isInPlaceOnly = errno == EACCES || errno == EPERM || errno == ENAMETOOLONG;
+        const bool isInPlaceOnly = errno == EACCES || errno == EPERM;
         return isInPlaceOnly && WriteInPlace(file.path, bytes);
     }
     if (fchown(descriptor, static_cast<uid_t>(-1), file.group) != 0) {  // a group that this user is not in

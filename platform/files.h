@@ -25,9 +25,11 @@ bool CreateEmptyPrivateFile(const std::string& path);
 /// directory) or cannot be read. Never waits for a writer.
 std::optional<std::string> ReadPlainFile(const std::string& path, size_t limit);
 
-/// Writes `bytes` into a new file at `path`, or in place of the file there. A failed write leaves no new file behind,
-/// and a plain file of this user under no other name, open to its writing, as it was; anything else (a device, a file
-/// closed to writing, say) is written in place, or refused as any write would refuse it.
+/// Writes `bytes` into a new file at `path`, or in place of the file there, through no link that another user may have
+/// planted (FollowTrustedLinks). A failed write leaves no new file behind, and a plain file of this user under no other
+/// name, open to its writing, as it was, unless its folder is closed to this user or its group is one that this user
+/// cannot give. Such a file, and anything else (a device, a file closed to writing, say), is written in place, or
+/// refused as any write would refuse it. A pipe is never waited for: ENXIO without a reader, EAGAIN when full.
 bool WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes);
 
 /// A directory under the system's temporary directory that only this user can enter, made when first needed.

@@ -29,18 +29,20 @@ std::span<const uint8_t> BytesOf(std::string_view text) {
 
 TEST(WholeFile, ThatCannotBeWrittenLeavesNoNewFileAndAnOldOneAsItWas) {
     const ScratchDirectory directory;
-    std::ofstream("old.bmp") << "old";
+    const std::string longName = std::string(250, 'n') + ".bmp";  // a folder holds names of up to 255 bytes
+    for (const std::string& name : {std::string("old.bmp"), longName}) std::ofstream(name) << "old";
     fs::create_symlink("old.bmp", "link.bmp");
     const std::string large(1000, 'n');
     {
         const FileSizeLimit limit;
-        for (const char* path : {"new.bmp", "old.bmp", "link.bmp"}) {
+        for (const std::string& path :
+             {std::string("new.bmp"), std::string("old.bmp"), std::string("link.bmp"), longName}) {
             EXPECT_FALSE(platform::WriteWholeFile(path, BytesOf(large))) << path;
             EXPECT_EQ(errno, EFBIG) << path;
         }
     }
-    EXPECT_EQ(Contents("old.bmp"), "old");
-    EXPECT_EQ(directory.Files().size(), 2) << "the old file and its link, and nothing beside them";
+    for (const std::string& name : {std::string("old.bmp"), longName}) EXPECT_EQ(Contents(name), "old") << name;
+    EXPECT_EQ(directory.Files().size(), 3) << "the old files and a link, and nothing beside them";
 }
 
 TEST(WholeFile, TakesThePlaceOfAnOldOneBehindALinkAndKeepsItsMode) {
