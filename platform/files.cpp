@@ -129,14 +129,19 @@ File CreateNewFile(const std::string& path) {
     return file;
 }
 
+/// No O_TRUNC: a file is emptied only once it is known to be ours. O_NONBLOCK keeps a planted pipe from blocking.
+Descriptor OpenPrivateFile(const std::string& path) {
+    Descriptor descriptor(OpenUnlinked(path, O_WRONLY | O_CREAT | O_NONBLOCK, kOwnerReadWrite));
+    if (!descriptor || !IsOwnPlainFile(descriptor.Number()) || fchmod(descriptor.Number(), kOwnerReadWrite) != 0)
+        return Descriptor();
+    return descriptor;
+}
+
+bool CreatePrivateFile(const std::string& path) { return static_cast<bool>(OpenPrivateFile(path)); }
+
 bool CreateEmptyPrivateFile(const std::string& path) {
-    // No O_TRUNC: the file is emptied only once it is known to be ours. O_NONBLOCK keeps a planted pipe from blocking.
-    const int descriptor = OpenUnlinked(path, O_WRONLY | O_CREAT | O_NONBLOCK, kOwnerReadWrite);
-    if (descriptor < 0) return false;
-    const bool isReady =
-        IsOwnPlainFile(descriptor) && fchmod(descriptor, kOwnerReadWrite) == 0 && ftruncate(descriptor, 0) == 0;
-    close(descriptor);
-    return isReady;
+    const Descriptor descriptor = OpenPrivateFile(path);
+    return descriptor && ftruncate(descriptor.Number(), 0) == 0;
 }
 
 std::optional<std::string> ReadPlainFile(const std::string& path, size_t limit) {
@@ -172,13 +177,29 @@ bool WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes) {
     return file ? Replace(*file, bytes) : WriteInPlace(*target, bytes);
 }
 
+bool IsOwnUnsharedDirectory(const std::string& path) {
+    const std::optional<std::string> target = FollowTrustedLinks(path);
+    struct stat status {};
+    if (!target || stat(target->c_str(), &status) != 0) return false;
+    if (!S_ISDIR(status.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    if (status.st_uid == geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
+    errno = EACCES;
+    return false;
+}
+
+bool MakePrivateDirectory(const std::string& path) {
+    if (mkdir(path.c_str(), S_IRWXU) != 0 && errno != EEXIST) return false;
+    return IsOwnClosedDirectory(path);
+}
+
 std::optional<std::string> PrivateTempDirectory() {
     const char* configured = std::getenv("TMPDIR");
     const std::string parent = configured != nullptr && *configured != '\0' ? configured : P_tmpdir;
     std::string path = parent + "/zr5sdk-" + std::to_string(geteuid());
-    if (mkdir(path.c_str(), S_IRWXU) != 0 && errno != EEXIST) return std::nullopt;
-    if (!IsOwnClosedDirectory(path)) return std::nullopt;
-    return path;
+    return MakePrivateDirectory(path) ? std::optional(path) : std::nullopt;
 }
 
 }  // namespace platform
