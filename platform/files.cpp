@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/descriptor.h"
+#include "platform/links.h"
 
 namespace platform {
 namespace {
@@ -66,28 +67,42 @@ struct ReplaceableFile {
     gid_t group;
 };
 
+/// `path` is free of links: one found there now has taken the file's place meanwhile, and is not followed.
 std::optional<ReplaceableFile> FindReplaceableFile(const std::string& path) {
-    const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
     struct stat status {};
-    if (!resolved || stat(resolved.get(), &status) != 0) return std::nullopt;
+    if (lstat(path.c_str(), &status) != 0) return std::nullopt;
     if (!S_ISREG(status.st_mode) || status.st_uid != geteuid() || status.st_nlink != 1) return std::nullopt;
     if ((status.st_mode & S_IWUSR) == 0) return std::nullopt;  // a file its owner has closed to writing stays closed
-    return ReplaceableFile{resolved.get(), status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO), status.st_gid};
+    return ReplaceableFile{path, status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO), status.st_gid};
 }
 
+/// Opens `path` through no link that another user may have planted on the way, and through none at its end.
+int OpenUnlinked(const std::string& path, int flags, mode_t mode) {
+    const size_t slash = path.rfind('/');
+    const std::string name = path.substr(slash + 1);  // all of it without a slash
+    const std::optional<std::string> folder =
+        FollowTrustedLinks(slash == std::string::npos ? "." : path.substr(0, slash + 1));
+    if (!folder) return -1;
+    const std::string target = folder->ends_with('/') ? *folder + name : *folder + "/" + name;
+    return open(target.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+/// `path` is free of links. O_NONBLOCK: a pipe without a reader fails at once, and so does a write that it cannot
+/// take whole.
 bool WriteInPlace(const std::string& path, std::span<const uint8_t> bytes) {
-    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kEveryoneReadWrite);
+    const int descriptor =
+        open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kEveryoneReadWrite);
     return descriptor >= 0 && WriteAndClose(descriptor, bytes);
 }
 
-/// Writes the successor beside the file and renames it into its place.
+/// Writes the successor beside the file and renames it into its place. The successor's name is short, so that it fits
+/// wherever the file's own does.
 bool Replace(const ReplaceableFile& file, std::span<const uint8_t> bytes) {
-    std::string successor = file.path + ".XXXXXX";
+    std::string successor = file.path.substr(0, file.path.rfind('/')) + "/.zr5sdk-XXXXXX";
     const int descriptor = mkostemp(successor.data(), O_CLOEXEC);
-    // A folder closed to this user may still hold a file open to it, and a name near the length limit leaves no room
-    // for the successor's.
+    // A folder closed to this user may still hold a file open to it.
     if (descriptor < 0) {
-        const bool isInPlaceOnly = errno == EACCES || errno == EPERM || errno == ENAMETOOLONG;
+        const bool isInPlaceOnly = errno == EACCES || errno == EPERM;
         return isInPlaceOnly && WriteInPlace(file.path, bytes);
     }
     if (fchown(descriptor, static_cast<uid_t>(-1), file.group) != 0) {  // a group that this user is not in
@@ -107,22 +122,26 @@ bool Replace(const ReplaceableFile& file, std::span<const uint8_t> bytes) {
 }  // namespace
 
 File CreateNewFile(const std::string& path) {
-    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerReadWrite);
+    const int descriptor = OpenUnlinked(path, O_WRONLY | O_CREAT | O_EXCL, kOwnerReadWrite);
     if (descriptor < 0) return nullptr;
     File file(fdopen(descriptor, "w"));
     if (!file) close(descriptor);
     return file;
 }
 
+/// No O_TRUNC: a file is emptied only once it is known to be ours. O_NONBLOCK keeps a planted pipe from blocking.
+Descriptor OpenPrivateFile(const std::string& path) {
+    Descriptor descriptor(OpenUnlinked(path, O_WRONLY | O_CREAT | O_NONBLOCK, kOwnerReadWrite));
+    if (!descriptor || !IsOwnPlainFile(descriptor.Number()) || fchmod(descriptor.Number(), kOwnerReadWrite) != 0)
+        return Descriptor();
+    return descriptor;
+}
+
+bool CreatePrivateFile(const std::string& path) { return static_cast<bool>(OpenPrivateFile(path)); }
+
 bool CreateEmptyPrivateFile(const std::string& path) {
-    // No O_TRUNC: the file is emptied only once it is known to be ours. O_NONBLOCK keeps a planted pipe from blocking.
-    const int descriptor =
-        open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kOwnerReadWrite);
-    if (descriptor < 0) return false;
-    const bool isReady =
-        IsOwnPlainFile(descriptor) && fchmod(descriptor, kOwnerReadWrite) == 0 && ftruncate(descriptor, 0) == 0;
-    close(descriptor);
-    return isReady;
+    const Descriptor descriptor = OpenPrivateFile(path);
+    return descriptor && ftruncate(descriptor.Number(), 0) == 0;
 }
 
 std::optional<std::string> ReadPlainFile(const std::string& path, size_t limit) {
@@ -148,21 +167,39 @@ std::optional<std::string> ReadPlainFile(const std::string& path, size_t limit) 
 }
 
 bool WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes) {
-    const int created = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kEveryoneReadWrite);
-    if (created >= 0) return WriteAndClose(created, bytes) || Discard(path);
+    const std::optional<std::string> target = FollowTrustedLinks(path);
+    if (!target) return false;
+    const int created = open(target->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kEveryoneReadWrite);
+    if (created >= 0) return WriteAndClose(created, bytes) || Discard(*target);
     if (errno != EEXIST) return false;
     // A device, a file of another user, one closed to writing or one under several names stays what it is.
-    const std::optional<ReplaceableFile> file = FindReplaceableFile(path);
-    return file ? Replace(*file, bytes) : WriteInPlace(path, bytes);
+    const std::optional<ReplaceableFile> file = FindReplaceableFile(*target);
+    return file ? Replace(*file, bytes) : WriteInPlace(*target, bytes);
+}
+
+bool IsOwnUnsharedDirectory(const std::string& path) {
+    const std::optional<std::string> target = FollowTrustedLinks(path);
+    struct stat status {};
+    if (!target || stat(target->c_str(), &status) != 0) return false;
+    if (!S_ISDIR(status.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    if (status.st_uid == geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
+    errno = EACCES;
+    return false;
+}
+
+bool MakePrivateDirectory(const std::string& path) {
+    if (mkdir(path.c_str(), S_IRWXU) != 0 && errno != EEXIST) return false;
+    return IsOwnClosedDirectory(path);
 }
 
 std::optional<std::string> PrivateTempDirectory() {
     const char* configured = std::getenv("TMPDIR");
     const std::string parent = configured != nullptr && *configured != '\0' ? configured : P_tmpdir;
     std::string path = parent + "/zr5sdk-" + std::to_string(geteuid());
-    if (mkdir(path.c_str(), S_IRWXU) != 0 && errno != EEXIST) return std::nullopt;
-    if (!IsOwnClosedDirectory(path)) return std::nullopt;
-    return path;
+    return MakePrivateDirectory(path) ? std::optional(path) : std::nullopt;
 }
 
 }  // namespace platform

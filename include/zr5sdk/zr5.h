@@ -137,7 +137,8 @@ ZR5_API uint32_t ZR5_GetCaptureResult(uint32_t* barcodeFound, ZR5_BarcodeData* b
 /// Side effects, with diagnostics off too: RECOG_COMBINE prints a trace of its tries on the standard output. A
 /// recognition that aligns a colour picture of the chart with the scan, such as a definition's 24-bit image, writes it
 /// to "Template(Color).png" in the working directory, over any file of that name; with diagnostics on it goes into
-/// the sheet's folder instead.
+/// the sheet's folder instead. A picture that cannot be written, say because a pipe or another user's link stands
+/// under that name, is left out, and the recognition goes on.
 ZR5_API uint32_t ZR5_StartPatchRecognition(const uint32_t* recogMode, const ZR5_ChartCoordinate* definition,
                                            const ZR5_PatchColors* colors, const uint32_t* rows,
                                            const uint32_t* columns);
@@ -247,7 +248,13 @@ ZR5_API void ZR5_DeleteChartImage(uint8_t* image);
 /// a ZR5_Result, and leaves the last error as it is: EINVAL without a path, pixels or size, EFBIG for an image too
 /// large, ENOTSUP for a path without the extension of an image format (".bmp", ".png"), and otherwise the system's
 /// reason why the file cannot be written, such as ENOENT, EISDIR or ENOSPC; 4294967295 for a failure without one. A
-/// failed write leaves no new file behind, and a plain file of the caller's under one name as it was.
+/// failed write leaves no new file behind, and a plain file of the caller's under one name as it was, unless the
+/// caller may write the file but not its folder, or the file's group is one that the caller is not in: such a file is
+/// written in place, and a failed write can leave it broken.
+///
+/// Links are followed as the system follows them for a shell's redirection: one that another user has made in a
+/// sticky folder that everyone may write, such as /tmp, and that is not the folder owner's, gives EACCES. Nor does the
+/// call wait for a pipe: it gives ENXIO while the pipe has no reader, and EAGAIN when it cannot take the whole file.
 ZR5_API uint32_t ZR5_WriteBmpFile(const char* path, const uint8_t* image, uint32_t width, uint32_t height,
                                   int32_t color);
 
@@ -255,8 +262,8 @@ ZR5_API uint32_t ZR5_WriteBmpFile(const char* path, const uint8_t* image, uint32
 /// `magnification` 7 to 10 pixels a module. Its texts may hold digits, capitals, the space and $ % * + - . / :
 ///
 /// ZR5_ERROR_INVALID_BARCODE_DATA, ZR5_ERROR_BARCODE_IMAGE. Prints the code's text, and a line break, on the standard
-/// output once the record is found valid, also when the image then fails. A failed write leaves no new file behind,
-/// and a plain file of the caller's under one name as it was.
+/// output once the record is found valid, also when the image then fails. The file is written as by
+/// ZR5_WriteBmpFile, with the same care for what stands under its name.
 ZR5_API uint32_t ZR5_CreateBarcodeImage(const char* path, const ZR5_BarcodeData* barcode, const uint32_t* errorLevel,
                                         const uint32_t* magnification);
 

@@ -13,6 +13,7 @@
 
 namespace {
 
+constexpr const char* kDebugFolder = "DebugImage";
 constexpr const char* kDebugInputPath = "DebugImage/$CisInput.png";
 
 void Include(LineRange& range, int line) { range = {std::min(range.first, line), std::max(range.last, line)}; }
@@ -26,7 +27,8 @@ LineRange LinesFrom(uint32_t start, uint32_t count) {
 /// Empty unless a developer has put a usable scan there.
 cv::Mat ReadDebugInput() {
     // OpenCV would complain about a missing file on the host's standard error stream.
-    const bool isPresent = platform::File(std::fopen(kDebugInputPath, "rb")) != nullptr;
+    const bool isPresent =
+        platform::IsOwnUnsharedDirectory(kDebugFolder) && platform::File(std::fopen(kDebugInputPath, "rb")) != nullptr;
     cv::Mat image = isPresent ? cv::imread(kDebugInputPath, cv::IMREAD_GRAYSCALE) : cv::Mat();
     if (image.empty()) {
         SDKLOG_printf("Error: Can't read \"%s\". (%s)\n", kDebugInputPath, platform::SystemErrorText(errno).c_str());

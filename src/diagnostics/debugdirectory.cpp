@@ -1,5 +1,7 @@
 #include "diagnostics/debugdirectory.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <mutex>
 #include <utility>
 
@@ -40,4 +42,18 @@ platform::File FOpenDebugFile(const std::string& fileName) {
     platform::File file = platform::CreateNewFile(path);
     SDKLOG_printf("%s(\"%s\") -> %s\n", "FOpenDebugFile", path.c_str(), OkOrNg(file != nullptr));
     return file;
+}
+
+std::ofstream OpenDebugStream(const std::string& path, std::ios::openmode mode) {
+    if (!platform::CreatePrivateFile(path)) return {};
+    return std::ofstream(path, mode);
+}
+
+bool IsUsableDebugFolder(const char* folder) {
+    if (platform::IsOwnUnsharedDirectory(folder)) return true;
+    if (errno == EACCES) {
+        std::fprintf(stderr, "Diagnostics are off: \"%s\" is not a folder of yours that no one else can write.\n",
+                     folder);
+    }
+    return false;
 }

@@ -120,7 +120,7 @@ void Log_open_(SourceLocation where) {
     }
     const std::string directory = DebugDirectory();
     if (directory.empty()) return;
-    log->stream.open(directory + FormatLocalTime("$Log_%Y%m%d_%H%M%S.txt"), std::ios::app);
+    log->stream = OpenDebugStream(directory + FormatLocalTime("$Log_%Y%m%d_%H%M%S.txt"), std::ios::app);
     gIsOpen = log->stream.is_open();
     if (Log_isOpen()) StartLog(log, where);
 }
@@ -214,7 +214,7 @@ void DBG_SAVE_TEXT(const std::string& text, const std::string& name, const TextD
     const Stopwatch stopwatch;
     const std::string path =
         options.numbered ? NextNumberedDebugPath(name, options.extension) : MakeDebugFilePath(name + options.extension);
-    std::ofstream(path, std::ios::app) << text << ending;
+    OpenDebugStream(path, std::ios::app) << text << ending;
     Log_timestamp_();
     Log_printf_(" %s(\"%s\") Elapsed:%G(s)\n", "DBG_SAVE_TEXT", path.c_str(), stopwatch.Seconds());
 }

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <atomic>
-#include <filesystem>
 #include <mutex>
 
 #include "diagnostics/debugdirectory.h"
@@ -47,11 +46,9 @@ platform::File CreateLogFile() {
 platform::File CreateLogInFirstDebugFolder() {
     const std::string time = FormatLocalTime("%Y%m%d_%H%M%S");
     for (const char* folder : kDebugFolders) {
-        std::error_code error;
-        if (!std::filesystem::is_directory(folder, error)) continue;
+        if (!IsUsableDebugFolder(folder)) continue;
         const std::string directory = Format("%s/%s", folder, time.c_str());
-        std::filesystem::create_directory(directory, error);
-        if (error) continue;
+        if (!platform::MakePrivateDirectory(directory)) continue;
         SetDebugDirectory(directory + "/");
         if (platform::File file = CreateLogFile()) return file;
     }

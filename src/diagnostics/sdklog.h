@@ -1,5 +1,6 @@
 // The log of the instrument side. It is open only when the working directory holds a folder "DebugImage" or
-// "DebugSDK". Any thread may write, open and close it; a single write is never split.
+// "DebugSDK" of this user's that no one else can write. Any thread may write, open and close it; a single write is
+// never split.
 #pragma once
 
 #include <cstdio>

@@ -28,7 +28,9 @@ Attempt TryDirectory(const std::string& directory, const std::string& fileName) 
 
 Attempt TryEveryDirectory(const std::string& fileName) {
     Attempt attempt;
-    const char* const candidates[] = {std::getenv("TEMP"), std::getenv("TMP"), "./", std::getenv("HOMEPATH")};
+    // TMPDIR is this system's counterpart of TEMP and TMP.
+    const char* const candidates[] = {std::getenv("TEMP"), std::getenv("TMP"), std::getenv("TMPDIR"), "./",
+                                      std::getenv("HOMEPATH")};
     for (const char* directory : candidates) {
         if (directory == nullptr) continue;
         attempt = TryDirectory(directory, fileName);

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-/// Creates the empty file `fileName`, for its owner alone, in the first directory that takes it: $TEMP, $TMP, the
-/// working directory, $HOMEPATH, then a private directory under the system's temporary directory. Returns its
+/// Creates the empty file `fileName`, for its owner alone, in the first directory that takes it: $TEMP, $TMP, $TMPDIR,
+/// the working directory, $HOMEPATH, then a private directory under the system's temporary directory. Returns its
 /// absolute path; the caller deletes the file. On failure errno says why.
 std::optional<std::string> CreateTempFile(const std::string& fileName);

@@ -7,6 +7,7 @@
 #include "diagnostics/log.h"
 #include "diagnostics/stopwatch.h"
 #include "imaging/opencvbridge.h"
+#include "platform/files.h"
 #include "platform/process.h"
 
 void DBG_SAVE_IMAGE_(const cv::Mat& image, const std::string& name, PngDepth depth) {
@@ -17,9 +18,11 @@ void DBG_SAVE_IMAGE_(const cv::Mat& image, const std::string& name, PngDepth dep
     if (depth == PngDepth::Bilevel) parameters = {cv::IMWRITE_PNG_BILEVEL, 1};
 
     std::remove(path.c_str());
+    platform::CreatePrivateFile(path);  // for the image to take its mode, since it may show a whole scan
     errno = 0;
     if (!WriteImageFile(path, image, parameters)) {
         Log_printf_("cv::imwrite failed. (%s)\n", platform::SystemErrorText(errno).c_str());
+        std::remove(path.c_str());
     }
 
     const double seconds = stopwatch.Seconds();

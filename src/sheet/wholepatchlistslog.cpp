@@ -29,6 +29,6 @@ void LogAreaOutlines(const ChartImageList& charts, const PatchLists& lists, cons
 void WritePatchListFile(const PatchLists& lists) {
     static std::atomic<unsigned> fileCount = 0;
     if (DebugDirectory().empty()) return;
-    std::ofstream file(MakeDebugFilePath(Format("patches_%u.txt", fileCount++)));
+    std::ofstream file = OpenDebugStream(MakeDebugFilePath(Format("patches_%u.txt", fileCount++)));
     Log_patchList_(lists, file);
 }

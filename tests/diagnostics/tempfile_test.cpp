@@ -36,6 +36,15 @@ TEST_F(TempFile, TakesTheFirstUsableDirectoryAndIsPrivate) {
     EXPECT_EQ(fs::status("second/scan").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
+TEST_F(TempFile, TakesTheSystemsTemporaryDirectoryAfterTmpAndBeforeTheWorkingOne) {
+    for (const char* name : {"tmpdir", "tmp"}) fs::create_directory(name);
+    setenv("TMPDIR", "tmpdir", 1);
+    EXPECT_EQ(CreateTempFile("scan"), fs::current_path() / "tmpdir/scan");
+    setenv("TMP", "tmp", 1);
+    EXPECT_EQ(CreateTempFile("scan"), fs::current_path() / "tmp/scan");
+    EXPECT_FALSE(fs::exists("scan"));
+}
+
 TEST_F(TempFile, NeverEmptiesWhatALinkPointsTo) {
     std::ofstream("victim") << "precious";
     fs::create_symlink("victim", "soft");

@@ -31,6 +31,9 @@ TEST(PatchOverlay, IsSavedWithCentresInTheColourOfTheirConfidence) {
     EXPECT_EQ(saved(30, 30), cv::Vec3b(0, 200, 0));
     EXPECT_EQ(saved(30, 70), cv::Vec3b(80, 80, 80));
     EXPECT_EQ(saved(30, 50), cv::Vec3b(128, 128, 128));
+    EXPECT_EQ(std::filesystem::status(diagnostics.Files("Overlay_").front()).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << "for its owner alone, since it shows the scan";
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,18 +29,20 @@ std::span<const uint8_t> BytesOf(std::string_view text) {
 
 TEST(WholeFile, ThatCannotBeWrittenLeavesNoNewFileAndAnOldOneAsItWas) {
     const ScratchDirectory directory;
-    std::ofstream("old.bmp") << "old";
+    const std::string longName = std::string(250, 'n') + ".bmp";  // a folder holds names of up to 255 bytes
+    for (const std::string& name : {std::string("old.bmp"), longName}) std::ofstream(name) << "old";
     fs::create_symlink("old.bmp", "link.bmp");
     const std::string large(1000, 'n');
     {
         const FileSizeLimit limit;
-        for (const char* path : {"new.bmp", "old.bmp", "link.bmp"}) {
+        for (const std::string& path :
+             {std::string("new.bmp"), std::string("old.bmp"), std::string("link.bmp"), longName}) {
             EXPECT_FALSE(platform::WriteWholeFile(path, BytesOf(large))) << path;
             EXPECT_EQ(errno, EFBIG) << path;
         }
     }
-    EXPECT_EQ(Contents("old.bmp"), "old");
-    EXPECT_EQ(directory.Files().size(), 2) << "the old file and its link, and nothing beside them";
+    for (const std::string& name : {std::string("old.bmp"), longName}) EXPECT_EQ(Contents(name), "old") << name;
+    EXPECT_EQ(directory.Files().size(), 3) << "the old files and a link, and nothing beside them";
 }
 
 TEST(WholeFile, TakesThePlaceOfAnOldOneBehindALinkAndKeepsItsMode) {
@@ -98,5 +102,68 @@ TEST(WholeFile, OfItsOwnerThatIsClosedToWritingIsNotReplaced) {
     EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced by another";
     EXPECT_EQ(directory.Files().size(), 1);
 }
+
+TEST(WholeFile, ThatIsAPipeIsNotWaitedFor) {
+    const ScratchDirectory directory;
+    ASSERT_EQ(mkfifo("pipe.bmp", S_IRUSR | S_IWUSR), 0);
+    auto write = std::async(std::launch::async, [] {
+        const bool isWritten = platform::WriteWholeFile("pipe.bmp", BytesOf("new"));
+        return std::pair(isWritten, errno);
+    });
+    if (write.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+        const int reader = open("pipe.bmp", O_RDWR);  // lets the write go on, and takes what it writes
+        write.wait();
+        close(reader);
+        FAIL() << "the write waited for a reader";
+    }
+    EXPECT_EQ(write.get(), std::pair(false, ENXIO));
+}
+
+/// A link that another user has planted where the library writes, in the manner of a shell redirection under the
+/// kernel's rule: a link in a sticky folder that everyone may write is followed only when it is the writer's or the
+/// folder owner's.
+struct PlantedLink {
+    const char* what;
+    const char* path;   ///< Written to, from the working directory, where "mine.bmp" is the writer's file.
+    uid_t linkOwner;    ///< Of the link "shared/link", which leads to the working directory's "mine.bmp".
+    uid_t folderOwner;  ///< Of the folder "shared".
+    fs::perms folderMode;
+    bool isFollowed;
+};
+
+constexpr uid_t kRoot = 0;
+constexpr uid_t kNobody = 65534;
+constexpr fs::perms kSticky = fs::perms::all | fs::perms::sticky_bit;
+
+class PlantedLinks : public testing::TestWithParam<PlantedLink> {};
+
+TEST_P(PlantedLinks, AreFollowedAsTheKernelWouldFollowThem) {
+    if (geteuid() != kRoot) GTEST_SKIP() << "only a superuser can give a link to another user";
+    const PlantedLink& link = GetParam();
+    const ScratchDirectory directory;
+    std::ofstream("mine.bmp") << "mine";
+    fs::create_directory("shared");
+    fs::create_symlink("../mine.bmp", "shared/link");
+    fs::create_symlink("..", "shared/folder");
+    for (const char* name : {"shared/link", "shared/folder"})
+        ASSERT_EQ(lchown(name, link.linkOwner, link.linkOwner), 0);
+    ASSERT_EQ(chown("shared", link.folderOwner, link.folderOwner), 0);
+    fs::permissions("shared", link.folderMode);
+
+    const bool isWritten = platform::WriteWholeFile(link.path, BytesOf("new"));
+    EXPECT_EQ(std::pair(isWritten, isWritten ? 0 : errno), std::pair(link.isFollowed, link.isFollowed ? 0 : EACCES));
+    EXPECT_EQ(Contents("mine.bmp"), link.isFollowed ? "new" : "mine");
+    EXPECT_TRUE(fs::is_symlink("shared/link"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WholeFile, PlantedLinks,
+    testing::Values(PlantedLink{"AnotherUsersInASharedFolder", "shared/link", kNobody, kRoot, kSticky, false},
+                    PlantedLink{"AnotherUsersOnTheWay", "shared/folder/mine.bmp", kNobody, kRoot, kSticky, false},
+                    PlantedLink{"OwnInASharedFolder", "shared/link", kRoot, kRoot, kSticky, true},
+                    PlantedLink{"TheSharedFoldersOwners", "shared/link", kNobody, kNobody, kSticky, true},
+                    PlantedLink{"AnotherUsersInAFolderThatIsNotSticky", "shared/link", kNobody, kRoot, fs::perms::all,
+                                true}),
+    [](const testing::TestParamInfo<PlantedLink>& info) { return info.param.what; });
 
 }  // namespace

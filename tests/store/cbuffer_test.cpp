@@ -116,6 +116,18 @@ TEST(CisLines, BecomeTheScanUnlessADebugPictureOfTheRightWidthReplacesThem) {
     EXPECT_TRUE(gCisImage.empty());
 }
 
+TEST(CisLines, AreReplacedByNoPictureInADebugFolderThatOthersMayWrite) {
+    const ScratchDirectory scratch;
+    std::filesystem::create_directory("DebugImage");
+    std::filesystem::permissions("DebugImage", std::filesystem::perms::all);
+    cv::imwrite("DebugImage/$CisInput.png", cv::Mat1b(4, ZR5_CIS_WIDTH, 9));
+    CBuffer buffer;
+    AddLines(buffer, 0, 9);
+    EXPECT_FALSE(buffer.LoadImageBufferFromFile(0, 9));
+    EXPECT_EQ(gCisImage.at<uint8_t>(0, 0), 0);
+    buffer.ClearImageBuffer();
+}
+
 TEST(Patches, AreFoundByTheNumberOfTheirArea) {
     CBuffer buffer;
     EXPECT_FALSE(buffer.FindPatch({0, 0, 0}));

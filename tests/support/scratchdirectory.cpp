@@ -42,6 +42,7 @@ std::string ScratchDirectory::Read(const std::string& prefix) const {
 
 ScratchDiagnostics::ScratchDiagnostics() {
     fs::create_directory("DebugImage");
+    fs::permissions("DebugImage", fs::perms::owner_all);  // whatever the umask, as diagnostics need it
     SDKLOG_open_();
     Log_open_();
 }

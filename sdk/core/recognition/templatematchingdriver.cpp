@@ -47,8 +47,11 @@ ErrorCode SetReference(RefCisImageProcess& alignment, const PatchLists& lists, c
     SDKLOG_printf("SetRefChartColorImage -> %s\n", OkOrNg(isTaken));
     if (!isTaken) return kErrColourReferenceRefused;
 
-    // Written also while diagnostics are off. It is only to be looked at, so a failure does not matter.
-    WriteBmpFile(MakeDebugFilePath("Template(Color).png").c_str(), image.data, image.cols, image.rows, true);
+    // Written also while diagnostics are off. It is only to be looked at, so a failure does not matter. Among the
+    // diagnostics it is for its owner alone, as they are.
+    const std::string path = MakeDebugFilePath("Template(Color).png");
+    if (!DebugDirectory().empty()) platform::CreatePrivateFile(path);
+    WriteBmpFile(path.c_str(), image.data, image.cols, image.rows, true);
     return kOk;
 }
 

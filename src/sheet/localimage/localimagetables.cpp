@@ -35,7 +35,7 @@ void WriteRow(std::ostream& file, const CompareAreaCsvRow& row) {
 template <typename Row>
 void AppendTable(const std::string& fileName, const char* head, const std::vector<Row>& rows) {
     const std::string path = MakeDebugFilePath(fileName);
-    std::ofstream file(path, std::ios::app);
+    std::ofstream file = OpenDebugStream(path, std::ios::app);
     Log_printf_("open(\"%s\") -> ", path.c_str());
     Log_iostate_(file.rdstate());
     Log_puts_("\n");

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <future>
 
+#include <sys/stat.h>
+
 #include "core/rig.h"
 #include "reportedchart.h"
 #include "support/chartreference.h"
@@ -184,6 +186,13 @@ TEST_F(Recognition, PlacesPatchesByThePapersEdgesWhenNoAreaShowsTheSkew) {
     EXPECT_LE(std::max(errors.record, errors.points), kPaperEdgeTolerance) << errors;
     EXPECT_NEAR(core_.GetChartPaper().angle, -0.7, 0.1)
         << "A single patch reads as upright; the paper's edge does not.";
+}
+
+TEST_F(Recognition, GoesOnWhenTheReferencePictureCannotBeWritten) {
+    ASSERT_EQ(mkfifo("Template(Color).png", S_IRUSR | S_IWUSR), 0);  // would wait for ever for a reader
+    Job job(OneArea());
+    ASSERT_EQ(core_.PatchRecognition(job.Request(RECOG_DEFINITION, Given::Colours)), kOk);
+    EXPECT_TRUE(ReportsTruth(core_, job));
 }
 
 TEST_F(Recognition, DeliversThePatchesAgainWhenRepeated) {

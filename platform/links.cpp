@@ -1,0 +1,78 @@
+#include "platform/links.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr int kLinkCountMax = 40;  // the kernel's own limit
+constexpr mode_t kSharedFolder = S_ISVTX | S_IWOTH;
+
+bool MayFollow(const struct stat& link, const std::string& folder) {
+    if (link.st_uid == geteuid()) return true;
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0) return false;
+    return (status.st_mode & kSharedFolder) != kSharedFolder || status.st_uid == link.st_uid;
+}
+
+/// Puts the names of `path` on the stack of those still to walk, its first name on top.
+void PushNames(const std::string& path, std::vector<std::string>& pending) {
+    size_t end = path.size();
+    while (end > 0) {
+        const size_t slash = path.rfind('/', end - 1);
+        const size_t begin = slash == std::string::npos ? 0 : slash + 1;
+        if (end > begin) pending.push_back(path.substr(begin, end - begin));
+        if (slash == std::string::npos) break;
+        end = slash;
+    }
+}
+
+std::string ParentOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+std::nullopt_t Fail(int reason) {
+    errno = reason;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> FollowTrustedLinks(const std::string& path) {
+    std::error_code error;
+    std::string resolved = path.starts_with('/') ? "" : std::filesystem::current_path(error).string();  // "" is "/"
+    if (error) return Fail(error.value());
+    std::vector<std::string> pending;
+    PushNames(path, pending);
+    int linkCount = 0;
+    while (!pending.empty()) {
+        const std::string name = std::move(pending.back());
+        pending.pop_back();
+        if (name == ".") continue;
+        if (name == "..") {  // what is resolved holds no link, so its parent is the one that the kernel would find
+            resolved = ParentOf(resolved);
+            continue;
+        }
+        std::string next = resolved;
+        next.append("/").append(name);
+        struct stat status {};
+        if (lstat(next.c_str(), &status) != 0)
+            return errno == ENOENT && pending.empty() ? std::optional(next) : std::nullopt;
+        if (!S_ISLNK(status.st_mode)) {
+            resolved = std::move(next);
+            continue;
+        }
+        if (++linkCount > kLinkCountMax) return Fail(ELOOP);
+        if (!MayFollow(status, resolved.empty() ? "/" : resolved)) return Fail(EACCES);
+        const std::filesystem::path target = std::filesystem::read_symlink(next, error);
+        if (error) return Fail(error.value());
+        if (target.is_absolute()) resolved.clear();
+        PushNames(target, pending);
+    }
+    return resolved.empty() ? "/" : resolved;
+}
+
+}  // namespace platform
