@@ -15,6 +15,7 @@ namespace {
 struct StripRules {
     int tolerance;  ///< Across the strip.
     int gapReach;   ///< Along it.
+    int hookReach;  ///< Along it: a hook that continues a strip lies no further off than a gap between two patches.
     int leftMargin;
     int rightMargin;
     const char* leftEdge;
@@ -24,6 +25,7 @@ struct StripRules {
 
 constexpr StripRules kHorizontalRules{.tolerance = gl_nStripToleranceY,
                                       .gapReach = gl_nGapMergeReachX,
+                                      .hookReach = gl_nGapWidthMax,
                                       .leftMargin = gl_nStripPaperMarginLeft,
                                       .rightMargin = gl_nStripPaperMarginRight,
                                       .leftEdge = "left",
@@ -31,6 +33,7 @@ constexpr StripRules kHorizontalRules{.tolerance = gl_nStripToleranceY,
                                       .takesAnyGapOnTheLeft = false};
 constexpr StripRules kVerticalRules{.tolerance = gl_nStripToleranceX,
                                     .gapReach = gl_nGapMergeReachY,
+                                    .hookReach = gl_nGapHeightMax,
                                     .leftMargin = gl_nStripPaperMarginTop,
                                     .rightMargin = gl_nStripPaperMarginBottom,
                                     .leftEdge = "top",
@@ -135,6 +138,7 @@ private:
         constexpr int kSlack = 5;  // pixels
         const Bounds strip = Box();
         if (!SharesRows(strip, hook, rules_.tolerance)) return false;
+        if (std::max(hook.left - strip.right, strip.left - hook.right) > rules_.hookReach) return false;
         if (hook.left + kSlack >= strip.right && hook.right - kSlack <= rightLimit_) {
             if (IsAtPaperEdge("Hook", hook, End::Right)) return false;
         } else if (hook.right - kSlack <= strip.left && hook.left + kSlack >= leftLimit_) {
