@@ -93,6 +93,19 @@ std::vector<Layout> Layouts() {
     isisBarBelow.patchSize = {11, 11};
     isisBarBelow.rows = 6;
     isisBarBelow.cols = 8;
+    sim::AreaDesign shortLastRow = {.origin = {20, 30},
+                                    .rows = 8,
+                                    .cols = 8,
+                                    .patchSize = {15, 15},
+                                    .gap = {3, 3},
+                                    .missingInLastRow = 5,
+                                    .palette = sim::Palette::Strong};
+    sim::AreaDesign full = shortLastRow;
+    full.missingInLastRow = 0;
+    // As many targets do, it begins with a patch of bare paper, which looks just like an empty place.
+    sim::AreaDesign beginsWithPaper = shortLastRow;
+    beginsWithPaper.inks = sim::ChooseInks(sim::Palette::Strong, shortLastRow.PatchCount(), random);
+    beginsWithPaper.inks.front() = sim::kNoInk;
     // Over three times as tall as it is wide, and so shaped like a strip, though twelve columns wide.
     const sim::AreaDesign tall = {.origin = {20, 30},
                                   .rows = 27,
@@ -112,6 +125,10 @@ std::vector<Layout> Layouts() {
          {.skew = -0.5}},
         {"IsisChartWithShortLastRow", {.size = sim::kA5, .areas = {isisWithShortLastRow}}, {.skew = 1}},
         {"IsisChartWithShortLastRowBesideItsBar", {.size = sim::kA5, .areas = {isisBarBelow}}, {.skew = -1}},
+        // The empty places lie at the start of the first row or column.
+        {"ShortLastRowFedTurned", {.areas = {shortLastRow}}, {.skew = 0.5, .quarterTurns = 2}},
+        {"ShortLastColumnFedTurned", {.areas = WithShortLastColumn(full, 3)}, {.skew = -0.5, .quarterTurns = 2}},
+        {"ShortLastRowAndAPaperWhiteFirstPatch", {.areas = {beginsWithPaper}}, {.skew = -0.4}},
         {"TallChartBelowCropMarks", WithCropMarksAbove(tall, 9), {.skew = -0.3}},
         {"TwoWideRowsSideBySide", TwoWideStrips(Axis::X), {.skew = 0.5}},
         {"TwoWideColumnsSideBySide", TwoWideStrips(Axis::Y), {.skew = -0.5}},
