@@ -127,6 +127,10 @@ std::vector<Layout> Layouts() {
         {"IsisChartWithShortLastRowBesideItsBar", {.size = sim::kA5, .areas = {isisBarBelow}}, {.skew = -1}},
         // The empty places lie at the start of the first row or column.
         {"ShortLastRowFedTurned", {.areas = {shortLastRow}}, {.skew = 0.5, .quarterTurns = 2}},
+        {"ShortLastRowOfA6mmGridFedTurned",
+         {.size = sim::kA5,
+          .areas = {{.origin = {20, 30}, .rows = 14, .cols = 12, .patchSize = {6, 6}, .missingInLastRow = 4}}},
+         {.skew = 0.5, .quarterTurns = 2}},
         {"ShortLastColumnFedTurned", {.areas = WithShortLastColumn(full, 3)}, {.skew = -0.5, .quarterTurns = 2}},
         {"ShortLastRowAndAPaperWhiteFirstPatch", {.areas = {beginsWithPaper}}, {.skew = -0.4}},
         {"TallChartBelowCropMarks", WithCropMarksAbove(tall, 9), {.skew = -0.3}},
