@@ -150,15 +150,16 @@ AlgoResult ChartProcessorBase::CreatePatchList(const cv::Size& patchSize, int8_t
 }
 
 /// Removes the outer rows and columns that were only guessed and turn out to be paper, and the paper at the far end of
-/// the last ones, and shrinks the chart with them. The markers of an iSis chart tell its rows, a row of paper-white
-/// patches too, and its patches fill it row by row: there only the end of a short last row is paper.
+/// the last ones or the near end of the first, and shrinks the chart with them. The markers of an iSis chart tell its
+/// rows, a row of paper-white patches too, and its patches fill it row by row: there only the end of a short last row
+/// is paper.
 AlgoResult ChartProcessorBase::TrimPatchList(VQ::PatchList& list) {
     if (!IsIsis()) {
         MarkBlankOuterLines(list, railLineEqList_, Axis::Y, wholeImage_);
         MarkBlankOuterLines(list, measLineEqList_, Axis::X, wholeImage_);
     }
-    MarkPaperAtFarEnd(list, Axis::Y, wholeImage_);
-    if (!IsIsis()) MarkPaperAtFarEnd(list, Axis::X, wholeImage_);
+    MarkPaperAtEnds(list, Axis::Y, wholeImage_);
+    if (!IsIsis()) MarkPaperAtEnds(list, Axis::X, wholeImage_);
     const auto isMarked = [](const PatchInfo& patch) { return (patch.flags & kPatchDeleting) != 0; };
     if (std::erase_if(list.patches, isMarked) == 0) return AlgoResult::SUCCESS;
 

@@ -65,29 +65,20 @@ public:
         }
     }
 
-    /// Marks the cells at the far end of the last line that is left, as long as they look like what lies beyond that
-    /// line, short of the whole line: the empty end of a short last row or column.
-    void MarkPaperAtFarEnd() {
-        int line = LineCount() - 1;
-        while (line >= 0 && IsDeleted(line)) --line;
-        if (line < 0) return;
-        const int neighbour = line + 1;
-        const std::optional<Span> reference = FindSpan(neighbour);
-        if (!reference || LeavesScan(*reference)) return;
-
-        // An empty place shows the paper's own level: its commonest level and that of the paper beyond the line differ
-        // by no more than the rounding of each to a whole level. A faint tint lies a few levels off, a light one ten.
-        constexpr int kPaperLevelMax = 1;  // grey levels
-        const auto isPaper = [&](int position) {
-            return IsDeleting(PatchAt(line, position)) ||
-                   CellLooksLike(line, position, neighbour, *reference, kPaperLevelMax);
-        };
-        int end = LineLength();
-        while (end > 0 && isPaper(end - 1)) --end;
-        if (end == 0 || end == LineLength()) return;  // A whole line goes only when it was extrapolated.
-        for (int position = end; position < LineLength(); ++position) PatchAt(line, position).flags |= kPatchDeleting;
-        list_.confidenceFlags |= ZR5_CONFIDENCE_W_WHITE_BORDER_DELETED;
-        Log_printf_("%s %d from %d on marked as DELETED.\n", isRows_ ? "Row" : "Col", line, end);
+    /// Marks the empty end of a short last row or column: the cells at the far end of the last line that is left, or,
+    /// on a sheet fed turned, at the near end of the first, as long as they look like what lies beyond that line, short
+    /// of the whole line.
+    void MarkPaperAtEnds() {
+        int last = LineCount() - 1;
+        while (last >= 0 && IsDeleted(last)) --last;
+        if (last < 0) return;
+        MarkPaperAtEnd(last, +1, 1);
+        int first = 0;
+        while (IsDeleted(first)) ++first;
+        // Many targets begin with a patch of bare paper, which looks just like an empty place; so at the near end one
+        // such cell is left as a patch, and only an empty end of more is taken for a turned sheet's.
+        constexpr int kNearEndCellsMin = 2;
+        if (first < last) MarkPaperAtEnd(first, -1, kNearEndCellsMin);
     }
 
 private:
@@ -96,6 +87,29 @@ private:
         int low;
         int high;
     };
+
+    /// Marks the run of cells of `line`, from its end on the side of `outward` (+1 the far end, -1 the near end) on,
+    /// that look like the paper beyond the line, when it holds at least `cellsMin` cells and not the whole line.
+    void MarkPaperAtEnd(int line, int outward, int cellsMin) {
+        const int neighbour = line + outward;
+        const std::optional<Span> reference = FindSpan(neighbour);
+        if (!reference || LeavesScan(*reference)) return;
+        // An empty place shows the paper's own level: its commonest level and that of the paper beyond the line differ
+        // by no more than the rounding of each to a whole level. A faint tint lies a few levels off, a light one ten.
+        constexpr int kPaperLevelMax = 1;  // grey levels
+        const auto positionAt = [&](int step) { return outward > 0 ? LineLength() - 1 - step : step; };
+        const auto isPaper = [&](int position) {
+            return IsDeleting(PatchAt(line, position)) ||
+                   CellLooksLike(line, position, neighbour, *reference, kPaperLevelMax);
+        };
+        int run = 0;
+        while (run < LineLength() && isPaper(positionAt(run))) ++run;
+        if (run < cellsMin || run == LineLength()) return;  // A whole line goes only when it was extrapolated.
+        for (int step = 0; step < run; ++step) PatchAt(line, positionAt(step)).flags |= kPatchDeleting;
+        list_.confidenceFlags |= ZR5_CONFIDENCE_W_WHITE_BORDER_DELETED;
+        Log_printf_("%s %d: %d cells at its %s end marked as DELETED.\n", isRows_ ? "Row" : "Col", line, run,
+                    outward > 0 ? "far" : "near");
+    }
 
     int LineCount() const { return static_cast<int>(isRows_ ? list_.rows : list_.cols); }
     int LineLength() const { return static_cast<int>(isRows_ ? list_.cols : list_.rows); }
@@ -247,8 +261,8 @@ void MarkBlankOuterLines(VQ::PatchList& list, const LineEquations& lines, Axis a
     comparison.MarkFrom(static_cast<int>(lines.size()) - 1, -1, lines);
 }
 
-void MarkPaperAtFarEnd(VQ::PatchList& list, Axis axis, const VQImageBase& sheet) {
-    LineComparison(list, axis, sheet).MarkPaperAtFarEnd();
+void MarkPaperAtEnds(VQ::PatchList& list, Axis axis, const VQImageBase& sheet) {
+    LineComparison(list, axis, sheet).MarkPaperAtEnds();
 }
 
 void EvaluateOutmostPatchConfidence(VQ::PatchList& list, const cv::Mat& sheet) {

@@ -25,6 +25,38 @@ std::vector<sim::AreaDesign> WithShortLastColumn(sim::AreaDesign area, int fille
     return {area, lastColumn};
 }
 
+/// Crop marks, crosses of 5 mm, centred `distance` mm above the area's top corners.
+sim::SheetDesign WithCropMarksAbove(const sim::AreaDesign& area, double distance) {
+    constexpr double kArm = 2.5;
+    constexpr double kStroke = 0.2;
+    sim::SheetDesign design = {.areas = {area}};
+    const cv::Rect2d outline = area.Outline();
+    for (const double x : {outline.x, outline.br().x}) {
+        const cv::Point2d centre(x, outline.y - distance);
+        design.shapes.push_back({{centre.x - kArm, centre.y - kStroke / 2, 2 * kArm, kStroke}});
+        design.shapes.push_back({{centre.x - kStroke / 2, centre.y - kArm, kStroke, 2 * kArm}});
+    }
+    return design;
+}
+
+/// Two strips along `axis`, 1.2 mm apart, of patches 17 mm across and of two pitches along them: 35 mm across in all,
+/// wider than a patch.
+sim::SheetDesign TwoWideStrips(Axis axis) {
+    const bool isRow = axis == Axis::X;
+    const auto lying = [&](cv::Size2d size) { return isRow ? size : cv::Size2d(size.height, size.width); };
+    const sim::AreaDesign first = {.origin = {20, 35},
+                                   .rows = isRow ? 1 : 9,
+                                   .cols = isRow ? 9 : 1,
+                                   .patchSize = lying({12, 17}),
+                                   .gap = {1.2, 1.2},
+                                   .palette = sim::Palette::Strong};
+    sim::AreaDesign second = first;
+    second.origin += isRow ? cv::Point2d(0, 18.2) : cv::Point2d(18.2, 0);
+    (isRow ? second.cols : second.rows) = 7;
+    second.patchSize = lying({15, 17});
+    return {.size = sim::kA5, .areas = {first, second}};
+}
+
 /// Black bars fill the gaps between the rows, over the whole width of the area.
 sim::SheetDesign WithBarsBetweenRows(const sim::AreaDesign& area) {
     sim::SheetDesign design = {.size = sim::kA5, .areas = {area}};
@@ -61,6 +93,26 @@ std::vector<Layout> Layouts() {
     isisBarBelow.patchSize = {11, 11};
     isisBarBelow.rows = 6;
     isisBarBelow.cols = 8;
+    sim::AreaDesign shortLastRow = {.origin = {20, 30},
+                                    .rows = 8,
+                                    .cols = 8,
+                                    .patchSize = {15, 15},
+                                    .gap = {3, 3},
+                                    .missingInLastRow = 5,
+                                    .palette = sim::Palette::Strong};
+    sim::AreaDesign full = shortLastRow;
+    full.missingInLastRow = 0;
+    // As many targets do, it begins with a patch of bare paper, which looks just like an empty place.
+    sim::AreaDesign beginsWithPaper = shortLastRow;
+    beginsWithPaper.inks = sim::ChooseInks(sim::Palette::Strong, shortLastRow.PatchCount(), random);
+    beginsWithPaper.inks.front() = sim::kNoInk;
+    // Over three times as tall as it is wide, and so shaped like a strip, though twelve columns wide.
+    const sim::AreaDesign tall = {.origin = {20, 30},
+                                  .rows = 27,
+                                  .cols = 12,
+                                  .patchSize = {6, 9},
+                                  .palette = sim::Palette::Strong,
+                                  .hasLabels = true};
     return {
         {"ShortLastColumn", {.size = sim::kA5, .areas = WithShortLastColumn(strong, 3)}, {.skew = 0.8}},
         {"GappedShortLastColumn", {.size = sim::kA5, .areas = WithShortLastColumn(gapped, 7)}, {.skew = -1}},
@@ -73,6 +125,17 @@ std::vector<Layout> Layouts() {
          {.skew = -0.5}},
         {"IsisChartWithShortLastRow", {.size = sim::kA5, .areas = {isisWithShortLastRow}}, {.skew = 1}},
         {"IsisChartWithShortLastRowBesideItsBar", {.size = sim::kA5, .areas = {isisBarBelow}}, {.skew = -1}},
+        // The empty places lie at the start of the first row or column.
+        {"ShortLastRowFedTurned", {.areas = {shortLastRow}}, {.skew = 0.5, .quarterTurns = 2}},
+        {"ShortLastRowOfA6mmGridFedTurned",
+         {.size = sim::kA5,
+          .areas = {{.origin = {20, 30}, .rows = 14, .cols = 12, .patchSize = {6, 6}, .missingInLastRow = 4}}},
+         {.skew = 0.5, .quarterTurns = 2}},
+        {"ShortLastColumnFedTurned", {.areas = WithShortLastColumn(full, 3)}, {.skew = -0.5, .quarterTurns = 2}},
+        {"ShortLastRowAndAPaperWhiteFirstPatch", {.areas = {beginsWithPaper}}, {.skew = -0.4}},
+        {"TallChartBelowCropMarks", WithCropMarksAbove(tall, 9), {.skew = -0.3}},
+        {"TwoWideRowsSideBySide", TwoWideStrips(Axis::X), {.skew = 0.5}},
+        {"TwoWideColumnsSideBySide", TwoWideStrips(Axis::Y), {.skew = -0.5}},
     };
 }
 

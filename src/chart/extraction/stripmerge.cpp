@@ -15,6 +15,7 @@ namespace {
 struct StripRules {
     int tolerance;  ///< Across the strip.
     int gapReach;   ///< Along it.
+    int widthMax;   ///< Across it, of a strip that takes hooks: a patch's.
     int leftMargin;
     int rightMargin;
     const char* leftEdge;
@@ -24,6 +25,7 @@ struct StripRules {
 
 constexpr StripRules kHorizontalRules{.tolerance = gl_nStripToleranceY,
                                       .gapReach = gl_nGapMergeReachX,
+                                      .widthMax = gl_nPatchHeightMax,
                                       .leftMargin = gl_nStripPaperMarginLeft,
                                       .rightMargin = gl_nStripPaperMarginRight,
                                       .leftEdge = "left",
@@ -31,6 +33,7 @@ constexpr StripRules kHorizontalRules{.tolerance = gl_nStripToleranceY,
                                       .takesAnyGapOnTheLeft = false};
 constexpr StripRules kVerticalRules{.tolerance = gl_nStripToleranceX,
                                     .gapReach = gl_nGapMergeReachY,
+                                    .widthMax = gl_nPatchWidthMax,
                                     .leftMargin = gl_nStripPaperMarginTop,
                                     .rightMargin = gl_nStripPaperMarginBottom,
                                     .leftEdge = "top",
@@ -135,6 +138,9 @@ private:
         constexpr int kSlack = 5;  // pixels
         const Bounds strip = Box();
         if (!SharesRows(strip, hook, rules_.tolerance)) return false;
+        // Wider than a patch, it is strips side by side, or a chart of many lines as long for its width as a strip,
+        // and a mark beyond its end is no part of it.
+        if (strip.bottom - strip.top > rules_.widthMax) return false;
         if (hook.left + kSlack >= strip.right && hook.right - kSlack <= rightLimit_) {
             if (IsAtPaperEdge("Hook", hook, End::Right)) return false;
         } else if (hook.right - kSlack <= strip.left && hook.left + kSlack >= leftLimit_) {
