@@ -76,15 +76,9 @@ std::optional<ReplaceableFile> FindReplaceableFile(const std::string& path) {
     return ReplaceableFile{path, status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO), status.st_gid};
 }
 
-/// Opens `path` through no link that another user may have planted on the way, and through none at its end.
+/// Opens `path`, following no link at its end.
 int OpenUnlinked(const std::string& path, int flags, mode_t mode) {
-    const size_t slash = path.rfind('/');
-    const std::string name = path.substr(slash + 1);  // all of it without a slash
-    const std::optional<std::string> folder =
-        FollowTrustedLinks(slash == std::string::npos ? "." : path.substr(0, slash + 1));
-    if (!folder) return -1;
-    const std::string target = folder->ends_with('/') ? *folder + name : *folder + "/" + name;
-    return open(target.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+    return open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
 /// `path` is free of links. O_NONBLOCK: a pipe without a reader fails at once, and so does a write that it cannot

@@ -66,7 +66,9 @@ std::optional<std::string> FollowTrustedLinks(const std::string& path) {
             continue;
         }
         if (++linkCount > kLinkCountMax) return Fail(ELOOP);
-        if (!MayFollow(status, resolved.empty() ? "/" : resolved)) return Fail(EACCES);
+        // Like the kernel, only the link that the path ends in is judged, not those that lead to its folder.
+        const bool isTrailing = pending.empty();
+        if (isTrailing && !MayFollow(status, resolved.empty() ? "/" : resolved)) return Fail(EACCES);
         const std::filesystem::path target = std::filesystem::read_symlink(next, error);
         if (error) return Fail(error.value());
         if (target.is_absolute()) resolved.clear();

@@ -1,6 +1,7 @@
 // Symbolic links that another user may have planted. In a sticky folder that everyone may write, the kernel follows a
-// link only when it is the follower's or the folder owner's (its fs.protected_symlinks rule). A path resolved here
-// keeps that rule, also where the kernel's switch is off.
+// link that a path ends in, or that such a link ends in, only when it is the follower's or the folder owner's (its
+// fs.protected_symlinks rule); links on the way to the folder are followed as any other. A path resolved here keeps
+// that rule, also where the kernel's switch is off.
 #pragma once
 
 #include <optional>

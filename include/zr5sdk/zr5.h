@@ -249,12 +249,14 @@ ZR5_API void ZR5_DeleteChartImage(uint8_t* image);
 /// large, ENOTSUP for a path without the extension of an image format (".bmp", ".png"), and otherwise the system's
 /// reason why the file cannot be written, such as ENOENT, EISDIR or ENOSPC; 4294967295 for a failure without one. A
 /// failed write leaves no new file behind, and a plain file of the caller's under one name as it was, unless the
-/// caller may write the file but not its folder, or the file's group is one that the caller is not in: such a file is
-/// written in place, and a failed write can leave it broken.
+/// caller may write the file but not its folder, the file's group is one that the caller is not in, or the file is
+/// closed to its owner's writing and a superuser writes it all the same: such a file is written in place, and a failed
+/// write can leave it broken.
 ///
-/// Links are followed as the system follows them for a shell's redirection: one that another user has made in a
-/// sticky folder that everyone may write, such as /tmp, and that is not the folder owner's, gives EACCES. Nor does the
-/// call wait for a pipe: it gives ENXIO while the pipe has no reader, and EAGAIN when it cannot take the whole file.
+/// Links are followed as the system follows them for a shell's redirection: one under the file's name that another
+/// user has made in a sticky folder that everyone may write, such as /tmp, and that is not the folder owner's, gives
+/// EACCES. Nor does the call wait for a pipe: it gives ENXIO while the pipe has no reader, and EAGAIN when it cannot
+/// take the whole file.
 ZR5_API uint32_t ZR5_WriteBmpFile(const char* path, const uint8_t* image, uint32_t width, uint32_t height,
                                   int32_t color);
 

@@ -120,12 +120,12 @@ TEST(WholeFile, ThatIsAPipeIsNotWaitedFor) {
 }
 
 /// A link that another user has planted where the library writes, in the manner of a shell redirection under the
-/// kernel's rule: a link in a sticky folder that everyone may write is followed only when it is the writer's or the
-/// folder owner's.
+/// kernel's rule: a link that the path ends in, in a sticky folder that everyone may write, is followed only when it is
+/// the writer's or the folder owner's. A link on the way to the file's folder is followed as the kernel follows it.
 struct PlantedLink {
     const char* what;
-    const char* path;   ///< Written to, from the working directory, where "mine.bmp" is the writer's file.
-    uid_t linkOwner;    ///< Of the link "shared/link", which leads to the working directory's "mine.bmp".
+    const char* path;  ///< Written to, from the working directory, where "mine.bmp" is the writer's file.
+    uid_t linkOwner;  ///< Of the links "shared/link", to the working directory's "mine.bmp", and "shared/folder" to it.
     uid_t folderOwner;  ///< Of the folder "shared".
     fs::perms folderMode;
     bool isFollowed;
@@ -145,6 +145,7 @@ TEST_P(PlantedLinks, AreFollowedAsTheKernelWouldFollowThem) {
     fs::create_directory("shared");
     fs::create_symlink("../mine.bmp", "shared/link");
     fs::create_symlink("..", "shared/folder");
+    fs::create_symlink("shared/link", "mylink.bmp");  // the writer's own, which leads on to the planted one
     for (const char* name : {"shared/link", "shared/folder"})
         ASSERT_EQ(lchown(name, link.linkOwner, link.linkOwner), 0);
     ASSERT_EQ(chown("shared", link.folderOwner, link.folderOwner), 0);
@@ -159,7 +160,8 @@ TEST_P(PlantedLinks, AreFollowedAsTheKernelWouldFollowThem) {
 INSTANTIATE_TEST_SUITE_P(
     WholeFile, PlantedLinks,
     testing::Values(PlantedLink{"AnotherUsersInASharedFolder", "shared/link", kNobody, kRoot, kSticky, false},
-                    PlantedLink{"AnotherUsersOnTheWay", "shared/folder/mine.bmp", kNobody, kRoot, kSticky, false},
+                    PlantedLink{"AnotherUsersBehindOwn", "mylink.bmp", kNobody, kRoot, kSticky, false},
+                    PlantedLink{"AnotherUsersOnTheWay", "shared/folder/mine.bmp", kNobody, kRoot, kSticky, true},
                     PlantedLink{"OwnInASharedFolder", "shared/link", kRoot, kRoot, kSticky, true},
                     PlantedLink{"TheSharedFoldersOwners", "shared/link", kNobody, kNobody, kSticky, true},
                     PlantedLink{"AnotherUsersInAFolderThatIsNotSticky", "shared/link", kNobody, kRoot, fs::perms::all,
