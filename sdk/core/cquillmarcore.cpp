@@ -64,17 +64,16 @@ ErrorCode CQuillmarCore::Connect(uint32_t kind, const std::string& address, Life
     return result;
 }
 
-void CQuillmarCore::EndConnecting() {
-    if (const auto transport = Transport()) transport->EndConnecting();
+ErrorCode CQuillmarCore::EndConnecting() {
+    const auto transport = Transport();
+    return transport ? transport->EndConnecting() : kOk;
 }
 
 ErrorCode CQuillmarCore::ConnectingFailure(Connecting connecting) {
     const auto transport = Transport();
-    const ErrorCode failure = transport ? transport->ConnectingFailure() : kOk;
-    if (failure != kOk)
-        CloseLink();
-    else if (connecting == Connecting::Ends)
-        EndConnecting();
+    ErrorCode failure = transport ? transport->ConnectingFailure() : kOk;
+    if (failure == kOk && connecting == Connecting::Ends) failure = EndConnecting();
+    if (failure != kOk) CloseLink();
     return failure;
 }
 
@@ -172,6 +171,17 @@ void CQuillmarCore::CutLink() {
     // exits from its event handler, where the connection cannot be closed, would leave the thread unjoined.
     const std::scoped_lock lock(m_linkMutex);
     if (m_pLifeThread) m_pLifeThread->Stop();
+}
+
+void CQuillmarCore::AbandonConnecting() {
+    std::shared_ptr<ICommunication> connecting;
+    {
+        // In one step with the look at the opening, so that a Connect finds the cut either here or on its transport.
+        const std::scoped_lock lock(m_linkMutex);
+        if (m_earlyCut == EarlyCut::Heeded) m_earlyCut = EarlyCut::Made;
+        connecting = m_pOpening ? m_pOpening : m_pCommunication;
+    }
+    if (connecting) connecting->AbandonConnecting();
 }
 
 void CQuillmarCore::SetLifePolling(LifePolling polling) {

@@ -76,7 +76,9 @@ public:
     /// `kind` is a ZR5_DeviceKind, and `address` a host or a port name. An earlier connection is closed first.
     ErrorCode Connect(uint32_t kind, const std::string& address, LifePolling polling,
                       Connecting connecting = Connecting::Ends);
-    void EndConnecting();
+
+    /// Fails when AbandonConnecting came first; the caller then disconnects.
+    ErrorCode EndConnecting();
 
     /// An operation that another thread has under way fails as if its time had run out; so does a Connect that is
     /// still opening the channel, as if it could not be opened.
@@ -97,9 +99,13 @@ public:
     /// once. A channel that Connect is still opening is given up, and Connect fails as if it could not be opened.
     void CutLink();
 
-    /// For a caller that tells other threads of its Connect before making it: a CutLink that comes before that Connect
-    /// has begun to open the channel gives up the opening as well. The Connect ends the heeding.
+    /// For a caller that tells other threads of its Connect before making it: a CutLink or AbandonConnecting that comes
+    /// before that Connect has begun to open the channel gives up the opening as well. The Connect ends the heeding.
     void HeedEarlyCut();
+
+    /// Gives up a connection that is being made, as CutLink does, but leaves alone one that EndConnecting has made: a
+    /// thread that saw the Connect under way may come too late to end it.
+    void AbandonConnecting();
 
     /// Switches the keep-alive; without a connection it does nothing.
     void SetLifePolling(LifePolling polling);

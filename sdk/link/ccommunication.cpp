@@ -56,10 +56,31 @@ ErrorCode CCommunication::SendDisplayImage(PanelRequest request, const ZR5_Displ
     return replies.empty() ? TimedOut(m_traits.errors.panelReplyTimeout) : kOk;
 }
 
-void CCommunication::EndConnecting() { m_isConnecting = false; }
+ErrorCode CCommunication::EndConnecting() {
+    const std::scoped_lock lock(m_connectingMutex);
+    if (m_isAbandoned) return m_connectingFailure;
+    m_isConnecting = false;
+    return kOk;
+}
+
+void CCommunication::AbandonConnecting() {
+    {
+        const std::scoped_lock lock(m_connectingMutex);
+        if (!m_isConnecting) return;
+        m_isAbandoned = true;
+        if (m_connectingFailure == kOk) m_connectingFailure = m_traits.errors.replyTimeout;
+    }
+    Close();
+}
+
+ErrorCode CCommunication::ConnectingFailure() const {
+    const std::scoped_lock lock(m_connectingMutex);
+    return m_isConnecting ? m_connectingFailure : kOk;
+}
 
 ErrorCode CCommunication::TimedOut(ErrorCode timeout) {
-    if (m_isConnecting) m_connectingFailure = timeout;
+    const std::scoped_lock lock(m_connectingMutex);
+    if (m_isConnecting && m_connectingFailure == kOk) m_connectingFailure = timeout;
     return timeout;
 }
 

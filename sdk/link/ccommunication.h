@@ -1,7 +1,6 @@
 // The exchanges with the base unit, which are the same over every channel.
 #pragma once
 
-#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -24,8 +23,9 @@ public:
     ErrorCode SendCommand(IBaseCommand& command, Await await = Await::Reply,
                           std::chrono::milliseconds timeout = kReplyTimeout) final;
     ErrorCode SendDisplayImage(PanelRequest request, const ZR5_DisplayImage& panel) final;
-    void EndConnecting() final;
-    ErrorCode ConnectingFailure() const final { return m_isConnecting ? m_connectingFailure.load() : kOk; }
+    ErrorCode EndConnecting() final;
+    void AbandonConnecting() final;
+    ErrorCode ConnectingFailure() const final;
 
 protected:
     CCommunication(CBuffer& buffer, const TransportTraits& traits) : m_buffer(buffer), m_traits(traits) {}
@@ -53,8 +53,10 @@ private:
     std::optional<FragmentStream> m_stream;
     std::mutex m_mutex;  // held for a whole exchange; guards m_ledger and the sending half of m_stream
     ReplyLedger m_ledger;
-    std::atomic<bool> m_isConnecting = true;
-    std::atomic<ErrorCode> m_connectingFailure = kOk;
+    mutable std::mutex m_connectingMutex;  // guards m_isConnecting, m_isAbandoned and m_connectingFailure
+    bool m_isConnecting = true;
+    bool m_isAbandoned = false;
+    ErrorCode m_connectingFailure = kOk;
     platform::WakeUp m_closing;
     std::mutex m_closeMutex;  // guards the opening of m_stream; only one thread may wait for the end of m_receiveThread
     CReceiveThread m_receiveThread{*this, m_buffer};

@@ -47,10 +47,15 @@ public:
     /// Sends the texts and the kPanelImageSize bytes of the picture. Fails when the unit refuses any block.
     virtual ErrorCode SendDisplayImage(PanelRequest request, const ZR5_DisplayImage& panel) = 0;
 
-    /// Until this is called, the connection is still being made, and the first exchange that times out gives up on it:
+    /// Until this succeeds, the connection is still being made, and the first exchange that times out gives up on it:
     /// every later one fails at once with the same code. A silent unit then costs one time-out, and not one for each
-    /// exchange of the connection. From now on a time-out costs only the exchange that it strikes.
-    virtual void EndConnecting() = 0;
+    /// exchange of the connection. From now on a time-out costs only the exchange that it strikes. Fails with the
+    /// ConnectingFailure when AbandonConnecting came first; the connection then stays unmade.
+    virtual ErrorCode EndConnecting() = 0;
+
+    /// Gives up the connection as a time-out would, and closes the channel, unless EndConnecting has already made it:
+    /// then it does nothing. So whoever gives up a connection that another thread is making never breaks a made one.
+    virtual void AbandonConnecting() = 0;
 
     /// The time-out that gave up on the connection being made, or kOk.
     virtual ErrorCode ConnectingFailure() const = 0;

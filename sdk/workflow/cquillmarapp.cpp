@@ -72,12 +72,10 @@ ErrorCode CQuillmarApp::OpenAndGreet(ConnectionRole role, const DeviceListEntry&
                                      std::string_view applicationID) {
     const ErrorCode opened = m_pCore->Connect(device.kind, TextOf(device.address), LifePolling::On, Connecting::GoesOn);
     if (opened != kOk) return opened;
-    if (const ErrorCode error = m_pCore->SetApplicationID(applicationID, role)) {
-        m_pCore->Disconnect();
-        return error;
-    }
-    m_pCore->EndConnecting();
-    return kOk;
+    ErrorCode error = m_pCore->SetApplicationID(applicationID, role);
+    if (error == kOk) error = m_pCore->EndConnecting();
+    if (error != kOk) m_pCore->Disconnect();
+    return error;
 }
 
 ErrorCode CQuillmarApp::Disconnect() {
@@ -85,7 +83,7 @@ ErrorCode CQuillmarApp::Disconnect() {
         if (CFrameworkThread::IsCallingThread()) return gate::kDisconnect.wrongStatus;  // it would wait for itself
         // A connection that is being made holds the mutex while it waits for the unit; a closed channel ends the wait.
         const bool isAbandoning = m_isConnecting;
-        if (isAbandoning) m_pCore->CutLink();
+        if (isAbandoning) m_pCore->AbandonConnecting();
         const std::scoped_lock lock(m_connectionMutex);
         if (isAbandoning && !IsConnected()) return kOk;
         const ErrorCode result = Admit(gate::kDisconnect, IsBetweenSheets());

@@ -11,6 +11,13 @@ namespace {
 using namespace std::chrono_literals;
 using Kind = sim::ReplyFault::Kind;
 
+/// What a Connect gives on each kind of transport when the channel is not opened, and when no reply comes.
+const struct {
+    ZR5_DeviceKind kind;
+    ErrorCode notOpened;
+    ErrorCode timedOut;
+} kTransports[] = {{ZR5_DEVICE_NETWORK, 4001, 4101}, {ZR5_DEVICE_USB, 3001, 3101}};
+
 TEST(Connection, ThatFailsLeavesTheCoreUnconnected) {
     struct Case {
         uint32_t kind;
@@ -143,11 +150,7 @@ TEST(Connection, ThatNothingAnswersIsGivenUpWhenTheLinkIsCutOrClosed) {
 }
 
 TEST(Connection, ThatIsCutBeforeItBeginsToOpenFailsOnlyWhenTheCutIsHeeded) {
-    const struct {
-        ZR5_DeviceKind kind;
-        ErrorCode notOpened;
-    } kTransports[] = {{ZR5_DEVICE_NETWORK, 4001}, {ZR5_DEVICE_USB, 3001}};
-    for (const auto& [kind, notOpened] : kTransports) {
+    for (const auto& [kind, notOpened, timedOut] : kTransports) {
         Rig rig(kind);
         rig.core.CutLink();
         EXPECT_EQ(rig.core.Connect(kind, rig.address, LifePolling::Off), kOk) << "a cut that nobody heeds is forgotten";
@@ -157,6 +160,25 @@ TEST(Connection, ThatIsCutBeforeItBeginsToOpenFailsOnlyWhenTheCutIsHeeded) {
         EXPECT_EQ(rig.core.Connect(kind, rig.address, LifePolling::Off), notOpened);
         EXPECT_FALSE(rig.core.IsConnected());
         EXPECT_EQ(rig.core.Connect(kind, rig.address, LifePolling::Off), kOk) << "the heeding ends with the Connect";
+    }
+}
+
+// A host's Disconnect gives up a Connect that it sees under way on another thread, and may come after it has ended.
+TEST(Connection, ThatHasBeenMadeOutlivesALateAbandonment) {
+    for (const auto& [kind, notOpened, givenUp] : kTransports) {
+        Rig rig(kind);
+        ASSERT_EQ(rig.core.Connect(kind, rig.address, LifePolling::On, Connecting::GoesOn), kOk);
+        rig.core.AbandonConnecting();
+        EXPECT_EQ(rig.core.SetApplicationID("HOST", ConnectionRole::Application), givenUp);
+        EXPECT_EQ(rig.core.EndConnecting(), givenUp) << "a connection that was given up is never made";
+        EXPECT_TRUE(rig.core.IsLinkLost());
+
+        ASSERT_EQ(rig.core.Connect(kind, rig.address, LifePolling::On, Connecting::GoesOn), kOk);
+        ASSERT_EQ(rig.core.SetApplicationID("HOST", ConnectionRole::Application), kOk);
+        ASSERT_EQ(rig.core.EndConnecting(), kOk);
+        rig.core.AbandonConnecting();
+        EXPECT_FALSE(rig.core.IsLinkLost());
+        EXPECT_EQ(rig.core.LockDevice(LockMode::Lock), kOk);
     }
 }
 
