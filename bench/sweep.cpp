@@ -75,12 +75,21 @@ Outcome Detect(PatchPosExtractor& extractor, const cv::Mat& scan) {
     return outcome;
 }
 
+/// A row of the table in the documentation of the benchmarks, which it can replace as it stands.
 void PrintTally(const std::string& name, const Tally& tally) {
+    std::printf("| %s | %d (%.1f %%) | %d | %d | %d | %d | %.1f px | %.2f px |\n", name.c_str(), tally.right,
+                100.0 * tally.right / std::max(tally.Count(), 1), tally.offCentre, tally.wrongFlagged, tally.wrongClean,
+                tally.refused, tally.worstError, tally.MeanError());
+}
+
+void PrintTable(const std::map<std::string, Tally>& byKind, const std::map<std::string, Tally>& byNoise,
+                const Tally& all) {
     std::printf(
-        "%-13s %3d right, %2d off centre, %3d wrong (%3d with code 0 and no error flag), %3d refused; error %.1f px at "
-        "worst, %.2f on average\n",
-        name.c_str(), tally.right, tally.offCentre, tally.wrongClean + tally.wrongFlagged, tally.wrongClean,
-        tally.refused, tally.worstError, tally.MeanError());
+        "\n| Kind | Right | Off centre | Wrong, flagged | Wrong, clean | Refused | Worst error | Mean error |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
+    for (const auto& [kind, tally] : byKind) PrintTally(kind, tally);
+    for (const auto& [band, tally] : byNoise) PrintTally(band, tally);
+    PrintTally("all " + std::to_string(all.Count()), all);
 }
 
 void Sweep(benchmark::State& state) {
@@ -104,10 +113,7 @@ void Sweep(benchmark::State& state) {
                     GetAlgoResultName(outcome.result), outcome.flags, outcome.IsFlagged() ? " (error)" : "");
         std::cout << comparison << std::endl;
     }
-
-    for (const auto& [kind, tally] : byKind) PrintTally(kind, tally);
-    for (const auto& [band, tally] : byNoise) PrintTally(band, tally);
-    PrintTally("all " + std::to_string(all.Count()), all);
+    PrintTable(byKind, byNoise, all);
     state.counters = {
         {"right_%", 100.0 * all.right / seed}, {"off_centre", all.offCentre}, {"wrong_clean", all.wrongClean},
         {"wrong_flagged", all.wrongFlagged},   {"refused", all.refused},      {"worst_px", all.worstError},

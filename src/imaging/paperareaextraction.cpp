@@ -1,11 +1,13 @@
 #include "imaging/paperareaextraction.h"
 
 #include <algorithm>
+#include <cmath>
 #include <opencv2/imgproc.hpp>
 
 #include "diagnostics/logscope.h"
 #include "geometry/parameters.h"
 #include "geometry/rounding.h"
+#include "imaging/fallingedgescanner.h"
 #include "imaging/utilfuncs.h"
 
 namespace {
@@ -33,12 +35,33 @@ AlgoResult PaperAreaExtraction::Exec(const cv::Mat& grey) {
     const ResultScope scope("PaperAreaExtraction::Exec");
     Log_printf_("Max Paper Tilt: gl_nAnglePaper:%d(deg) gl_dMaxPaperEdgeSlope:%G\n", gl_nAnglePaper,
                 gl_dMaxPaperEdgeSlope);
+    ChooseSlit();
     const AlgoResult result = CalcCisPaperRect();
     if (result == AlgoResult::SUCCESS) {
         CorrectPaperVLineNoise();
         SavePaperEdgesImage();
     }
     return scope.Return(result);
+}
+
+/// From the differences between neighbouring lines at the start of the scan, which shows the backing there. The median
+/// over the pairs of lines leaves out a dead line.
+void PaperAreaExtraction::ChooseSlit() {
+    constexpr int kLeadRows = 16;
+    std::vector<double> variances;
+    for (int y = 1; y < std::min(kLeadRows, image_.rows); ++y) {
+        cv::Mat difference;
+        cv::subtract(image_.row(y), image_.row(y - 1), difference, cv::noArray(), CV_32F);
+        cv::Scalar mean;
+        cv::Scalar deviation;
+        cv::meanStdDev(difference, mean, deviation);
+        variances.push_back(deviation[0] * deviation[0]);
+    }
+    if (variances.empty()) return;
+    std::ranges::nth_element(variances, variances.begin() + std::ssize(variances) / 2);
+    const double noise = std::sqrt(variances[variances.size() / 2] / 2);  // of a pixel, not of a difference
+    slit_ = FallingEdgeScanner::SlitFor(noise);
+    Log_printf_("Noise of the backing: %G(levels) slit:%d\n", noise, slit_);
 }
 
 AlgoResult PaperAreaExtraction::CalcCisPaperRect() {

@@ -46,6 +46,7 @@ private:
     static const char* Name(Side side) { return side == Side::Left ? "Left" : "Right"; }
 
     // The corners: paperareaextraction.cpp
+    void ChooseSlit();
     AlgoResult CalcCisPaperRect();
     void FindEndEdges();
     EndEdge EdgeOnBorder(End end, double slope) const;
@@ -64,6 +65,7 @@ private:
     void SavePaperEdgesImage() const;
 
     cv::Mat image_;  ///< Shares the caller's pixels.
+    int slit_ = 1;   ///< Across the lines in which the edges are sought, for the noise of the backing.
     Bounds cisRect_;
     Quad cisPaperRect_;
     EndEdge topEdge_;

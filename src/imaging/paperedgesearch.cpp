@@ -94,10 +94,10 @@ bool IsTiltAcceptable(const FittedLine& line) {
 
 // The top and bottom edges.
 
-Points FindEndCandidates(const cv::Mat& image, ScanDirection direction) {
+Points FindEndCandidates(const cv::Mat& image, ScanDirection direction, int slit) {
     Points candidates;
     for (const int x : SamplePositions(0, image.cols - 1)) {
-        const std::optional<int> y = FallingEdgeScanner(image, Axis::Y, x, direction, kSearchHeight).FindNext();
+        const std::optional<int> y = FallingEdgeScanner(image, Axis::Y, x, direction, kSearchHeight, slit).FindNext();
         if (y) candidates.push_back(MakePoint(x, *y));
     }
     return candidates;
@@ -121,8 +121,8 @@ std::optional<Points> SelectBand(Points candidates, ScanDirection direction) {
     return Points(band.begin(), band.end());
 }
 
-std::optional<int> FindStepNearRow(const cv::Mat& image, int x, int expectedY, ScanDirection direction) {
-    FallingEdgeScanner scanner(image, Axis::Y, x, direction, kSearchHeight);
+std::optional<int> FindStepNearRow(const cv::Mat& image, int x, int expectedY, ScanDirection direction, int slit) {
+    FallingEdgeScanner scanner(image, Axis::Y, x, direction, kSearchHeight, slit);
     std::optional<int> nearest;
     while (const std::optional<int> y = scanner.FindNext()) {
         if (!kEndWindow.Contains(*y - expectedY, direction)) continue;
@@ -132,11 +132,12 @@ std::optional<int> FindStepNearRow(const cv::Mat& image, int x, int expectedY, S
 }
 
 /// Looks again, close to `line`, in the columns where something else hid the edge. Leaves the points sorted by x.
-void RedetectMissingPoints(Points& points, const FittedLine& line, const cv::Mat& image, ScanDirection direction) {
+void RedetectMissingPoints(Points& points, const FittedLine& line, const cv::Mat& image, ScanDirection direction,
+                           int slit) {
     Log_puts_("Re-detecting paper-edge points...\n");
     for (const int x : SamplePositions(0, image.cols - 1)) {
         if (std::ranges::find(points, x, &Point::u) != points.end()) continue;
-        if (const std::optional<int> y = FindStepNearRow(image, x, RoundHalfAwayToInt(line.At(x)), direction)) {
+        if (const std::optional<int> y = FindStepNearRow(image, x, RoundHalfAwayToInt(line.At(x)), direction, slit)) {
             points.push_back(MakePoint(x, *y));
             Log_printf_("Additional Paper-Edge Point: (%d %d)\n", x, *y);
         }
@@ -165,13 +166,13 @@ Points SelectUnbrokenStretch(std::span<const Point> points) {
 
 // The left and right edges.
 
-Points FindSideCandidates(const cv::Mat& image, const Points& ends, const FittedLine& expected,
-                          ScanDirection direction) {
+Points FindSideCandidates(const cv::Mat& image, const Points& ends, const FittedLine& expected, ScanDirection direction,
+                          int slit) {
     const int top = std::max(Truncate(ends.front().u), 0);
     const int bottom = std::min(Truncate(ends.back().u), image.rows - 1);
     Points candidates;
     for (const int y : SamplePositions(top, bottom)) {
-        FallingEdgeScanner scanner(image, Axis::X, y, direction, image.cols);
+        FallingEdgeScanner scanner(image, Axis::X, y, direction, image.cols, slit);
         std::optional<int> x = scanner.FindNext();
         while (x && !kSideWindow.Contains(*x - expected.At(y), direction)) x = scanner.FindNext();
         if (x) candidates.push_back(MakePoint(y, *x));
@@ -196,7 +197,7 @@ std::optional<PaperAreaExtraction::EndEdge> PaperAreaExtraction::FindPaperEdgeTB
 
 std::optional<PaperAreaExtraction::EndEdge> PaperAreaExtraction::TraceEndEdge(End end) {
     const ScanDirection direction = end == End::Top ? ScanDirection::Forward : ScanDirection::Backward;
-    const Points candidates = FindEndCandidates(image_, direction);
+    const Points candidates = FindEndCandidates(image_, direction, slit_);
     NotePoints(kEndCandidates, Name(end), candidates);
     const std::optional<Points> band = SelectBand(candidates, direction);
     if (!band) return std::nullopt;
@@ -206,7 +207,7 @@ std::optional<PaperAreaExtraction::EndEdge> PaperAreaExtraction::TraceEndEdge(En
     const std::optional<FittedLine> roughLine = FitLine(points);
     if (!roughLine) return std::nullopt;
 
-    RedetectMissingPoints(points, *roughLine, image_, direction);
+    RedetectMissingPoints(points, *roughLine, image_, direction, slit_);
     points = SelectUnbrokenStretch(points);
     if (!HasEnoughPoints(points, Name(end))) return std::nullopt;
     const std::optional<FittedLine> line = FitLine(points);
@@ -260,7 +261,7 @@ std::optional<FittedLine> PaperAreaExtraction::TraceSideEdge(Side side) {
     const std::optional<FittedLine> expected = FitLine(ends);
     if (!expected) return std::nullopt;
 
-    const Points candidates = FindSideCandidates(image_, ends, *expected, direction);
+    const Points candidates = FindSideCandidates(image_, ends, *expected, direction, slit_);
     NotePoints(kSideCandidates, Name(side), candidates);
     Points points = WithoutOutliers(candidates);
     NotePoints(kSidePoints, Name(side), points);

@@ -275,3 +275,17 @@ TEST_F(Detection, ReadsASheetWhoseRawImageCannotBeParkedInAFile) {
     EXPECT_LE(comparison.worstError, kCentreTolerance);
     EXPECT_EQ(cv::norm(extractor_->GetRawImage(), scan, cv::NORM_INF), 0);
 }
+
+// Noisy scans: the paper's edges are sought through a slit along them.
+
+TEST_F(Detection, ReadsAChartThroughTheNoiseOfAWornSensor) {
+    const sim::SheetDesign design = {
+        .size = sim::kA5, .areas = {{.origin = {25, 40}, .rows = 6, .cols = 8, .patchSize = {10, 10}, .gap = {1, 1}}}};
+    for (const double noise : {3.5, 4.0, 4.5}) {
+        SCOPED_TRACE(noise);
+        const sim::Scanner scanner(design, {.skew = 1}, {.noise = noise});
+        extractor_ = CreatePatchPosExtractor(0);
+        ASSERT_EQ(Detect(scanner), AlgoResult::SUCCESS);
+        EXPECT_TRUE(MatchesTruth(extractor_->WholePatchLists(), scanner));
+    }
+}
