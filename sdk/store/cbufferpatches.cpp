@@ -78,12 +78,15 @@ ErrorCode CBuffer::AddDataBuffer(const MeasuredData& reading) {
     // A checked measurement requests no position until its first band is corrected; a reading before then is not one
     // of a measurement without a plan.
     ErrorCode result = kOk;
-    if (m_isCheckingLines)
+    if (m_isCheckingLines) {
         result = HoldReading(reading);
-    else if (IsImpossible(reading))
+    } else if (IsImpossible(reading)) {
+        // In a plan it still takes its position, so that the later readings stay under their own patches.
+        if (m_ReceivedDataCount < m_patchSequence.size()) ++m_ReceivedDataCount;
         result = kErrImpossibleReading;
-    else
+    } else {
         result = m_patchSequence.empty() ? AddUnplannedReading(reading) : AddPlannedReading(reading);
+    }
     SDKLOG_printf("%s -> %d [m_patchSequence.size:%u m_MeasuredPatchIndices.size:%u m_ReceivedDataCount:%u]\n", kName,
                   result, CountOf(m_patchSequence), CountOf(m_MeasuredPatchIndices), m_ReceivedDataCount);
     return result;

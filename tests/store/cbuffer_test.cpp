@@ -231,6 +231,18 @@ TEST(Readings, ThatNoSurfaceCanGiveAreTakenForLostOnes) {
             EXPECT_EQ(buffer.MeasuredPatchCount(), reading.isPossible ? 3U : 0U) << reading.name;
         }
 
+        // As a factory tool measures a plan, without line measurements: the later readings stay under their patches.
+        CBuffer unchecked;
+        PlanTwoAreas(unchecked);
+        for (uint16_t column = 0; column < 3; ++column) Request(unchecked, {7, 0, column});
+        unchecked.AddDataBuffer(ReadingOf(0));
+        EXPECT_EQ(unchecked.AddDataBuffer(spoilt), reading.isPossible ? kOk : 6021U) << reading.name;
+        unchecked.AddDataBuffer(ReadingOf(2));
+        ASSERT_EQ(unchecked.MeasuredPatchCount(), reading.isPossible ? 3U : 2U) << reading.name;
+        MeasuredSlot last;
+        ASSERT_EQ(unchecked.ReadDataBufferIndex(last, unchecked.MeasuredPatchCount() - 1), kOk);
+        EXPECT_EQ(std::tuple(last.key, last.data.values[0]), std::tuple(PatchKey{7, 0, 2}, 2.0F)) << reading.name;
+
         CBuffer unplanned;
         EXPECT_EQ(unplanned.AddDataBuffer(spoilt), reading.isPossible ? kOk : 6021U) << reading.name;
         MeasuredSlot slot;
