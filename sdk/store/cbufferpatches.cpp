@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "diagnostics/sdklog.h"
 #include "store/cbuffer.h"
@@ -14,13 +15,17 @@ namespace {
 constexpr float kLeastRadianceFactor = -0.05F;
 /// The reflectance, then the glow of a brightener. The values after them are no radiance factors.
 constexpr size_t kRadianceFactorCount = 2 * ZR5_SPECTRUM_LENGTH;
+// No value of a surface comes anywhere near; but the sum of a patch's samples, of which there are at most 255, must
+// stay finite.
+constexpr float kLargestValue = 1e36F;
+static_assert(kLargestValue * UINT8_MAX < std::numeric_limits<float>::max());
 
 /// Logs the first value that no surface can give.
 bool IsImpossible(const MeasuredData& reading) {
     for (size_t i = 0; i < reading.values.size(); ++i) {
         const float value = reading.values[i];
         const bool isTooLow = i < kRadianceFactorCount && value < kLeastRadianceFactor;
-        if (std::isfinite(value) && !isTooLow) continue;
+        if (std::abs(value) <= kLargestValue && !isTooLow) continue;
         SDKLOG_printf("Error: A reading that no surface can give is dropped: value[%zu] = %G.\n", i, value);
         return true;
     }

@@ -208,6 +208,7 @@ TEST(Readings, ThatNoSurfaceCanGiveAreTakenForLostOnes) {
         {"a reflectance of -5", 10, -5, false},
         {"a glow of -5", 40, -5, false},
         {"infinite beyond the two spectra", 100, kInfinity, false},
+        {"3e38, which no sum of samples holds", 100, 3e38F, false},
         {"a reflectance of -0.1", 0, -0.1F, false},
         {"a reflectance of -0.01, on black", 0, -0.01F, true},
         {"a reflectance of 1.3, in the blue of a brightened paper", 6, 1.3F, true},
