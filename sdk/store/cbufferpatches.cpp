@@ -1,36 +1,12 @@
 // The store's patch-position record, and the readings filed under its patches.
 
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "diagnostics/sdklog.h"
 #include "store/cbuffer.h"
+#include "store/impossiblereading.h"
 
 namespace {
-
-// A radiance factor is what a surface sends back as a share of what the perfect white does, so it is never below 0;
-// the head's noise puts a black patch a few thousandths below. Above there is no bound: a brightener or a fluorescent
-// ink sends back more than the white in the bands where it glows.
-constexpr float kLeastRadianceFactor = -0.05F;
-/// The reflectance, then the glow of a brightener. The values after them are no radiance factors.
-constexpr size_t kRadianceFactorCount = 2 * ZR5_SPECTRUM_LENGTH;
-// No value of a surface comes anywhere near; but the sum of a patch's samples, of which there are at most 255, must
-// stay finite.
-constexpr float kLargestValue = 1e36F;
-static_assert(kLargestValue * UINT8_MAX < std::numeric_limits<float>::max());
-
-/// Logs the first value that no surface can give.
-bool IsImpossible(const MeasuredData& reading) {
-    for (size_t i = 0; i < reading.values.size(); ++i) {
-        const float value = reading.values[i];
-        const bool isTooLow = i < kRadianceFactorCount && value < kLeastRadianceFactor;
-        if (std::abs(value) <= kLargestValue && !isTooLow) continue;
-        SDKLOG_printf("Error: A reading that no surface can give is dropped: value[%zu] = %G.\n", i, value);
-        return true;
-    }
-    return false;
-}
 
 void Accumulate(MeasuredData& sum, const MeasuredData& reading) {
     for (size_t i = 0; i < sum.values.size(); ++i) sum.values[i] += reading.values[i];
@@ -85,7 +61,7 @@ ErrorCode CBuffer::AddDataBuffer(const MeasuredData& reading) {
     ErrorCode result = kOk;
     if (m_isCheckingLines) {
         result = HoldReading(reading);
-    } else if (IsImpossible(reading)) {
+    } else if (IsImpossibleReading(reading.values)) {
         // In a plan it still takes its position, so that the later readings stay under their own patches.
         if (m_ReceivedDataCount < m_patchSequence.size()) ++m_ReceivedDataCount;
         result = kErrImpossibleReading;
@@ -106,7 +82,7 @@ ErrorCode CBuffer::AddUnplannedReading(const MeasuredData& reading) {
 ErrorCode CBuffer::HoldReading(const MeasuredData& reading) {
     if (!m_isOutOfStep && m_lineReadings.size() < m_linePointCount) {
         // The line has lost a reading, even if it is then broken off.
-        if (IsImpossible(reading)) {
+        if (IsImpossibleReading(reading.values)) {
             m_isOutOfStep = true;
             return kErrImpossibleReading;
         }
