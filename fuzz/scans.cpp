@@ -2,6 +2,7 @@
 // picture from the input is enlarged to the scan's size, so that short inputs can still describe a sheet with patches.
 
 #include <fuzzer/FuzzedDataProvider.h>
+#include <algorithm>
 
 #include <opencv2/imgproc.hpp>
 
@@ -51,8 +52,10 @@ void PreMeasure(FuzzedDataProvider& input, CQuillmarCore& core) {
 void DeliverPicture(FuzzedDataProvider& input, CQuillmarCore& core) {
     ZR5_ImageData record = {input.ConsumeIntegralInRange<uint32_t>(0, ZR5_CIS_WIDTH),
                             input.ConsumeIntegralInRange<uint32_t>(0, kMaxLines), 0, 0, nullptr};
-    const uint32_t stated = record.width * record.height;
-    std::vector<uint8_t> pixels(stated != 0 ? stated : core.GetChartPaperImageSize());
+    const bool statesNoSize = record.width == 0 && record.height == 0;
+    // A buffer of at least a byte, so that a record that states no room still has pixels to overrun.
+    std::vector<uint8_t> pixels(statesNoSize ? core.GetChartPaperImageSize()
+                                             : std::max(record.width * record.height, 1U));
     record.pImage = pixels.data();
     uint32_t imageSize = 0;
     DeliverPaperImage(core, imageSize, &record);

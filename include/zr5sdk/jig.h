@@ -226,7 +226,8 @@ ZR5_API uint32_t JIG_Sensor_ControlFirstMeasurementDay(const uint32_t* date, uin
 ///
 /// 15001 for null or room for less than JIG_TILE_COUNT, offline 2051; 15003 when the head gives no usable integration
 /// time, 15004 when its calibration fails; 15005 without samples, 15006 without a tile in them, 15007 without one at
-/// 3,900 pulses or beyond; 2063 when the carriage or the head does not come to rest.
+/// 3,900 pulses or beyond; 2063 when the carriage or the head does not come to rest; 6021 when each try of a reading
+/// gave one that no surface can give, as ZR5_StartMeasurement judges it.
 ZR5_API uint32_t JIG_TileMeasurement(float (*results)[ZR5_RECORD_LENGTH], uint32_t count);
 
 // ---- The stored CIS lines and readings. Sizes are in bytes, and both `start` and `end` belong to a section. ---------

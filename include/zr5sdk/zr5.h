@@ -115,9 +115,9 @@ ZR5_API uint32_t ZR5_StartCapture(void);
 /// `barcodeFound` receives a ZR5_BarcodeState, and `barcode` the code's content unless there is none. `imageSize`
 /// receives the bytes of the upright, 8-bit picture of the paper at 300 dpi. With an `image` that has pixels, the
 /// picture is written into them as well, and its width, height and bitCount become the picture's: so call it with null
-/// first. A record whose width and height are 0 must have room for `imageSize` bytes. One that gives them has room for
-/// width x height bytes; a picture that does not fit gives ZR5_ERROR_BUFFER_TOO_SMALL, and leaves the record and its
-/// pixels as they were. Status 5.
+/// first. A record whose width and height are 0 must have room for `imageSize` bytes. One that gives either has room
+/// for width x height bytes; a picture that does not fit gives ZR5_ERROR_BUFFER_TOO_SMALL, and leaves the record and
+/// its pixels as they were. Status 5.
 ZR5_API uint32_t ZR5_GetCaptureResult(uint32_t* barcodeFound, ZR5_BarcodeData* barcode, uint32_t* imageSize,
                                       ZR5_ImageData* image);
 
@@ -146,7 +146,7 @@ ZR5_API uint32_t ZR5_StartPatchRecognition(const uint32_t* recogMode, const ZR5_
 /// The result of a pre-measurement. `barcodeDetected` receives 1 and `barcode` its content when the sheet has a QR code
 /// for the ZR-5, else 0. `layout` and `coordinate` may be null. After a clipping the coordinate also receives the
 /// regions, and the picture if its `chartImage.pImage` is not null. As in ZR5_GetCaptureResult, a chartImage of 0 x 0
-/// must have room for the picture, and one that states a width and a height gets it only if it fits them. Statuses
+/// must have room for the picture, and one that states a width or a height gets it only if it fits them. Statuses
 /// from 7 on. ZR5_NOTICE_DISABLED_PATCH, ZR5_ERROR_BUFFER_TOO_SMALL.
 ZR5_API uint32_t ZR5_GetPatchRecogResult(uint32_t* barcodeDetected, ZR5_BarcodeData* barcode, ZR5_ChartLayout* layout,
                                          ZR5_ChartCoordinate* coordinate);
@@ -186,8 +186,8 @@ ZR5_API uint32_t ZR5_GetMeasurePoint(ZR5_PatchMeasurePoint* points, const uint32
 /// ZR5_ERROR_NOT_MATCHED, ZR5_ERROR_DISABLED_PATCH.
 ///
 /// A reading that the instrument loses or sends twice, or one that no surface can give (a value that is not a finite
-/// number, or a reflectance factor below -0.05), ends the sheet in status 202. The patches of that line of the head
-/// and all later ones are left without a reading.
+/// number or is beyond 10^36 in size, or a reflectance or a brightener's glow below -0.05), ends the sheet in status
+/// 202. The patches of that line of the head and all later ones are left without a reading.
 ZR5_API uint32_t ZR5_StartMeasurement(const uint32_t* type, const uint32_t* mode, const uint32_t* notice);
 
 /// ZR5_StartMeasurement for the patches that ZR5_StartPatchRecognition found. It leaves out those that cannot be

@@ -121,8 +121,9 @@ public:
 
     /// Files a reading under the next requested sample position; without any, under the next free index. While line
     /// measurements are checked, it is held until its line measurement ends. A reading that no surface can give (a
-    /// value that is not finite, or a radiance factor well below 0) is filed nowhere, as if it had been lost, and
-    /// puts its line measurement out of step: kErrImpossibleReading.
+    /// value that is not finite or beyond any measure, or a radiance factor well below 0) is filed nowhere, as if it
+    /// had been lost, and puts its line measurement out of step: kErrImpossibleReading. Outside line measurements it
+    /// still takes its requested position.
     ErrorCode AddDataBuffer(const MeasuredData& reading);
 
     /// A measurement along the requested positions begins: its readings are counted from the first of them, and

@@ -1,31 +1,12 @@
 // The store's patch-position record, and the readings filed under its patches.
 
-#include <cmath>
 #include <cstring>
 
 #include "diagnostics/sdklog.h"
 #include "store/cbuffer.h"
+#include "store/impossiblereading.h"
 
 namespace {
-
-// A radiance factor is what a surface sends back as a share of what the perfect white does, so it is never below 0;
-// the head's noise puts a black patch a few thousandths below. Above there is no bound: a brightener or a fluorescent
-// ink sends back more than the white in the bands where it glows.
-constexpr float kLeastRadianceFactor = -0.05F;
-/// The reflectance, then the glow of a brightener. The values after them are no radiance factors.
-constexpr size_t kRadianceFactorCount = 2 * ZR5_SPECTRUM_LENGTH;
-
-/// Logs the first value that no surface can give.
-bool IsImpossible(const MeasuredData& reading) {
-    for (size_t i = 0; i < reading.values.size(); ++i) {
-        const float value = reading.values[i];
-        const bool isTooLow = i < kRadianceFactorCount && value < kLeastRadianceFactor;
-        if (std::isfinite(value) && !isTooLow) continue;
-        SDKLOG_printf("Error: A reading that no surface can give is dropped: value[%zu] = %G.\n", i, value);
-        return true;
-    }
-    return false;
-}
 
 void Accumulate(MeasuredData& sum, const MeasuredData& reading) {
     for (size_t i = 0; i < sum.values.size(); ++i) sum.values[i] += reading.values[i];
@@ -78,12 +59,15 @@ ErrorCode CBuffer::AddDataBuffer(const MeasuredData& reading) {
     // A checked measurement requests no position until its first band is corrected; a reading before then is not one
     // of a measurement without a plan.
     ErrorCode result = kOk;
-    if (m_isCheckingLines)
+    if (m_isCheckingLines) {
         result = HoldReading(reading);
-    else if (IsImpossible(reading))
+    } else if (IsImpossibleReading(reading.values)) {
+        // In a plan it still takes its position, so that the later readings stay under their own patches.
+        if (m_ReceivedDataCount < m_patchSequence.size()) ++m_ReceivedDataCount;
         result = kErrImpossibleReading;
-    else
+    } else {
         result = m_patchSequence.empty() ? AddUnplannedReading(reading) : AddPlannedReading(reading);
+    }
     SDKLOG_printf("%s -> %d [m_patchSequence.size:%u m_MeasuredPatchIndices.size:%u m_ReceivedDataCount:%u]\n", kName,
                   result, CountOf(m_patchSequence), CountOf(m_MeasuredPatchIndices), m_ReceivedDataCount);
     return result;
@@ -98,7 +82,7 @@ ErrorCode CBuffer::AddUnplannedReading(const MeasuredData& reading) {
 ErrorCode CBuffer::HoldReading(const MeasuredData& reading) {
     if (!m_isOutOfStep && m_lineReadings.size() < m_linePointCount) {
         // The line has lost a reading, even if it is then broken off.
-        if (IsImpossible(reading)) {
+        if (IsImpossibleReading(reading.values)) {
             m_isOutOfStep = true;
             return kErrImpossibleReading;
         }

@@ -7,6 +7,8 @@
 
 #include "platform/clock.h"
 #include "protocol/sensorcommands.h"
+#include "store/impossiblereading.h"
+#include "store/storeerrors.h"
 
 namespace {
 
@@ -184,15 +186,18 @@ ErrorCode CTileSequence::AwaitReading(const Attempt& attempt) {
     return error != kOk ? error : kSensorStatusErrors.unfit;
 }
 
+/// A reading that no surface can give fails its try, as one that the head refuses does.
 ErrorCode CTileSequence::FetchReading(const Attempt& attempt, Record& reading) {
     uint8_t sensorResult = 0;
     const ErrorCode error = m_core.Sensor_GetMeasureData(sensorResult, reading, kReadingTimeout);
-    if (error == kOk && sensorResult == 0) return kOk;
+    const bool isRead = error == kOk && sensorResult == 0;
+    if (isRead && !IsImpossibleReading(reading)) return kOk;
     std::printf(
         "%s(). m_pCore->Sensor_GetMeasureData() failed. result = %d, sensorResult = %d, tileNo = %d, "
         "measurementCount = %d, retry = %d\n",
         kName, error, sensorResult, attempt.tile, attempt.reading, attempt.retry);
-    return error != kOk ? error : kSensorMeasureDataErrors.unfit;
+    if (error != kOk) return error;
+    return sensorResult != 0 ? kSensorMeasureDataErrors.unfit : kErrImpossibleReading;
 }
 
 ErrorCode CTileSequence::WaitWhile(Mecha motion) {

@@ -2,16 +2,8 @@
 
 #include <climits>
 
+#include "core/recognition/imagerecord.h"
 #include "workflow/apperrors.h"
-
-namespace {
-
-bool HasRoomFor(const ZR5_ImageData& image, uint32_t byteCount) {
-    const uint64_t stated = uint64_t{image.width} * image.height;
-    return image.pImage == nullptr || stated == 0 || stated >= byteCount;
-}
-
-}  // namespace
 
 ErrorCode DeliverPaperImage(CQuillmarCore& core, uint32_t& imageSize, ZR5_ImageData* image) {
     imageSize = core.GetChartPaperImageSize();

@@ -285,9 +285,14 @@ TEST(Job, WritesThePictureOfThePaperOnlyIntoARecordWithRoomForIt) {
     ZR5_BarcodeData read{};
     ASSERT_EQ(ZR5_GetCaptureResult(&state, &read, &size, nullptr), ZR5_OK);
     const Case cases[] = {
-        {"16 x 16", 16, 16, false},          {"a byte short", size - 1, 1, false},
-        {"a row short", 1, size - 1, false}, {"as large", size, 1, true},
-        {"larger", size, 2, true},           {"0 x 0", 0, 0, true},
+        {"16 x 16", 16, 16, false},
+        {"16 x 0", 16, 0, false},
+        {"0 x 16", 0, 16, false},
+        {"a byte short", size - 1, 1, false},
+        {"a row short", 1, size - 1, false},
+        {"as large", size, 1, true},
+        {"larger", size, 2, true},
+        {"0 x 0", 0, 0, true},
     };
     for (const Case& record : cases) {
         std::vector<uint8_t> pixels(2 * size, kUnwritten);

@@ -220,6 +220,7 @@ TEST(Readings, ThatNoSurfaceCanGiveAreTakenForLostOnes) {
         {"a reflectance of -5", 10, -5, false},
         {"a glow of -5", 40, -5, false},
         {"infinite beyond the two spectra", 100, kInfinity, false},
+        {"3e38, which no sum of samples holds", 100, 3e38F, false},
         {"a reflectance of -0.1", 0, -0.1F, false},
         {"a reflectance of -0.01, on black", 0, -0.01F, true},
         {"a reflectance of 1.3, in the blue of a brightened paper", 6, 1.3F, true},
@@ -242,6 +243,18 @@ TEST(Readings, ThatNoSurfaceCanGiveAreTakenForLostOnes) {
             EXPECT_EQ(buffer.EndLineReadings(false), reading.isPossible ? kOk : 6019U) << reading.name << ", next";
             EXPECT_EQ(buffer.MeasuredPatchCount(), reading.isPossible ? 3U : 0U) << reading.name;
         }
+
+        // As a factory tool measures a plan, without line measurements: the later readings stay under their patches.
+        CBuffer unchecked;
+        PlanTwoAreas(unchecked);
+        for (uint16_t column = 0; column < 3; ++column) Request(unchecked, {7, 0, column});
+        unchecked.AddDataBuffer(ReadingOf(0));
+        EXPECT_EQ(unchecked.AddDataBuffer(spoilt), reading.isPossible ? kOk : 6021U) << reading.name;
+        unchecked.AddDataBuffer(ReadingOf(2));
+        ASSERT_EQ(unchecked.MeasuredPatchCount(), reading.isPossible ? 3U : 2U) << reading.name;
+        MeasuredSlot last;
+        ASSERT_EQ(unchecked.ReadDataBufferIndex(last, unchecked.MeasuredPatchCount() - 1), kOk);
+        EXPECT_EQ(std::tuple(last.key, last.data.values[0]), std::tuple(PatchKey{7, 0, 2}, 2.0F)) << reading.name;
 
         CBuffer unplanned;
         EXPECT_EQ(unplanned.AddDataBuffer(spoilt), reading.isPossible ? kOk : 6021U) << reading.name;

@@ -64,6 +64,8 @@ TEST(Clipping, HandsOutItsImageOnlyWhereThereIsRoom) {
     ZR5_ImageData image = {size.width, size.height - 1, 8, 0, pixels.data()};
     MeasurePoints points(kLower.PatchCount());
     EXPECT_EQ(sheet.core.GetClippingData(&image, nullptr), 2133);
+    ZR5_ImageData widthAlone = {size.width, 0, 8, 0, pixels.data()};
+    EXPECT_EQ(sheet.core.GetClippingData(&widthAlone, nullptr), 2133) << "a height of 0 leaves no room";
     ++image.height;
     EXPECT_EQ(sheet.core.GetChartImageAndMeasPoint(image, points), kOk);
     EXPECT_TRUE(AreCentresOf(points, {kLower}));

@@ -6,17 +6,8 @@
 #include <climits>
 
 #include "core/cquillmarcore.h"
+#include "core/recognition/imagerecord.h"
 #include "core/recognition/measureunits.h"
-
-namespace {
-
-/// A record that states no size leaves it to the host to have made room.
-bool HasRoomFor(const ZR5_ImageData& record, const cv::Mat& image) {
-    const uint64_t stated = uint64_t{record.width} * record.height;
-    return record.pImage == nullptr || stated == 0 || stated >= image.total();
-}
-
-}  // namespace
 
 std::vector<Quad> ToRectPatches(const ZR5_ClipRects& rects) {
     const auto toPixels = [](const ZR5_Point& point) {
@@ -44,7 +35,7 @@ ErrorCode CQuillmarCore::GetClippingData(ZR5_ImageData* image, ZR5_ClipRects* re
     if (image == nullptr) return kOk;
 
     const cv::Mat& paper = m_clipping->image;
-    if (!HasRoomFor(*image, paper)) return kErrNoRoomForChartImage;
+    if (!HasRoomFor(*image, paper.total())) return kErrNoRoomForChartImage;
     image->width = paper.cols;
     image->height = paper.rows;
     image->bitCount = CHAR_BIT;
