@@ -133,6 +133,7 @@ TEST(Connection, ThatNothingAnswersIsGivenUpWhenTheLinkIsCutOrClosed) {
         const char* name;
         std::function<void(CQuillmarCore&)> cut;
     } kCases[] = {{"cut", [](CQuillmarCore& core) { core.CutLink(); }},
+                  {"abandoned", [](CQuillmarCore& core) { core.AbandonConnecting(); }},
                   {"closed", [](CQuillmarCore& core) { EXPECT_EQ(core.Disconnect(), 2003U); }}};
     for (const auto& ending : kCases) {
         const StalledPort unit(kInstrumentPort);
@@ -150,16 +151,24 @@ TEST(Connection, ThatNothingAnswersIsGivenUpWhenTheLinkIsCutOrClosed) {
 }
 
 TEST(Connection, ThatIsCutBeforeItBeginsToOpenFailsOnlyWhenTheCutIsHeeded) {
+    const struct {
+        const char* name;
+        void (CQuillmarCore::*cut)();
+    } kCuts[] = {{"cut", &CQuillmarCore::CutLink}, {"abandoned", &CQuillmarCore::AbandonConnecting}};
     for (const auto& [kind, notOpened, timedOut] : kTransports) {
-        Rig rig(kind);
-        rig.core.CutLink();
-        EXPECT_EQ(rig.core.Connect(kind, rig.address, LifePolling::Off), kOk) << "a cut that nobody heeds is forgotten";
+        for (const auto& [name, cut] : kCuts) {
+            Rig rig(kind);
+            (rig.core.*cut)();
+            EXPECT_EQ(rig.core.Connect(kind, rig.address, LifePolling::Off), kOk)
+                << name << ": a cut that nobody heeds is forgotten";
 
-        rig.core.HeedEarlyCut();
-        rig.core.CutLink();
-        EXPECT_EQ(rig.core.Connect(kind, rig.address, LifePolling::Off), notOpened);
-        EXPECT_FALSE(rig.core.IsConnected());
-        EXPECT_EQ(rig.core.Connect(kind, rig.address, LifePolling::Off), kOk) << "the heeding ends with the Connect";
+            rig.core.HeedEarlyCut();
+            (rig.core.*cut)();
+            EXPECT_EQ(rig.core.Connect(kind, rig.address, LifePolling::Off), notOpened) << name;
+            EXPECT_FALSE(rig.core.IsConnected()) << name;
+            EXPECT_EQ(rig.core.Connect(kind, rig.address, LifePolling::Off), kOk)
+                << name << ": the heeding ends with the Connect";
+        }
     }
 }
 

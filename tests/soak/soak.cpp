@@ -1,5 +1,5 @@
-// A long run against the simulated instrument, started by hand through scripts/soak: many whole jobs, with a fault in
-// every fifth sheet, and many connections. Every reading must be the true one of the patch that it is given for, also
+// A long run against the simulated instrument, started by hand through scripts/soak: many sheets, with a fault in
+// every fifth, and many connections. Every reading must be the true one of the patch that it is given for, also
 // after a fault that the unit does not report, and the process must end each round with the memory, threads,
 // descriptors and temporary files with which it began.
 
