@@ -91,6 +91,71 @@ public:
         return {Matrix(room, size, {Chance(0.5) ? Gap(size) : 0, bar})};
     }
 
+    /// Half of them end in a short last row, where the paper's texture shows in the empty cells.
+    Areas Grained(const cv::Rect2d& room) {
+        const cv::Size2d size = PatchSize(room, 6, 30);
+        sim::AreaDesign area = Matrix(room, size, Chance(0.5) ? cv::Size2d(Gap(size), Gap(size)) : cv::Size2d());
+        area.missingInLastRow = Chance(0.5) ? random_.uniform(1, area.cols) : 0;
+        return {area};
+    }
+
+    /// Fed turned 180°, so that the empty cells lie at the start of the first row or column of the scan.
+    Areas ShortLastRowOrColumn(const cv::Rect2d& room) {
+        if (Chance(0.5)) return ShortLastColumn(room);
+        const cv::Size2d size = PatchSize(room, 6, 30);
+        sim::AreaDesign area = Matrix(room, size, Chance(0.5) ? cv::Size2d(Gap(size), Gap(size)) : cv::Size2d());
+        area.missingInLastRow = random_.uniform(1, area.cols);
+        return {area};
+    }
+
+    /// Row labels that touch the first column, and column labels below crop marks in line with the chart's sides.
+    /// The marks are drawn by `CropMarksAboveAreas`.
+    Areas CloseMarks(const cv::Rect2d& room) {
+        constexpr double kRoomForMarks = 16;
+        const cv::Rect2d below(room.tl() + cv::Point2d(0, kRoomForMarks), room.br());
+        const cv::Size2d size = PatchSize(below, 6, 30);
+        sim::AreaDesign area = Matrix(below, size, Chance(0.5) ? cv::Size2d(Gap(size), Gap(size)) : cv::Size2d());
+        area.hasLabels = true;
+        area.labelDistance = Between(0, 0.3);
+        return {area};
+    }
+
+    /// Twelve columns, three times as tall as wide, like a profiling target scaled down to fit. Crop marks above it
+    /// are drawn by `CropMarksAboveAreas`.
+    Areas Tall(const cv::Rect2d& room) {
+        constexpr int kColumns = 12;
+        constexpr double kRoomForMarks = 16;
+        const double ratio = Between(2.8, 3.4);
+        const double height = room.height - kRoomForMarks;
+        const double width = std::min(room.width, height / ratio) * Between(0.8, 1);
+        const int rows = random_.uniform(24, 31);
+        const double gap = Chance(0.5) ? Between(0.5, 1) : 0;
+        sim::AreaDesign area = {
+            .origin = room.tl() + cv::Point2d(Between(0, room.width - width), kRoomForMarks),
+            .rows = rows,
+            .cols = kColumns,
+            .patchSize = cv::Size2d(width / kColumns, width * ratio / rows) - cv::Size2d(gap, gap),
+            .gap = {gap, gap},
+        };
+        area.hasLabels = Chance(0.5);
+        return {area};
+    }
+
+    /// Spacers of about 2 mm between the patches, black, grey or pale, as on targets for strip readers.
+    Areas TonedSpacerStrip(const cv::Rect2d& room) {
+        const cv::Size2d size = PatchSize(room, 7, 15);
+        const double spacer = Between(1.6, 2.4);
+        const bool isRow = Chance(0.5);
+        sim::AreaDesign area = Matrix(room, size, isRow ? cv::Size2d(spacer, 0) : cv::Size2d(0, spacer));
+        (isRow ? area.rows : area.cols) = 1;
+        area.missingInLastRow = 0;
+        area.spacers = isRow ? sim::Spacers::BetweenColumns : sim::Spacers::BetweenRows;
+        for (int i = 1; i < area.PatchCount(); ++i) {
+            area.spacerInks.push_back(Pick({sim::kBlackInk, sim::Ink{128, 128, 128}, sim::Ink{220, 220, 220}}));
+        }
+        return {area};
+    }
+
     template <typename Value>
     Value Pick(std::initializer_list<Value> values) {
         return values.begin()[random_.uniform(0, static_cast<int>(values.size()))];
@@ -136,10 +201,30 @@ std::vector<sim::Shape> BlackBarsBetweenRows(const Areas& areas) {
     return bars;
 }
 
+/// A cross at either top corner of each area, at the distance at which a target's trim marks sit above it.
+std::vector<sim::Shape> CropMarksAboveAreas(const Areas& areas) {
+    constexpr double kAbove = 12;  // 141 pixels
+    constexpr double kArm = 2.5;
+    constexpr double kStroke = 0.2;
+    std::vector<sim::Shape> marks;
+    for (const sim::AreaDesign& area : areas) {
+        const cv::Rect2d outline = area.Outline();
+        for (const double x : {outline.x, outline.br().x}) {
+            const cv::Point2d centre(x, outline.y - kAbove);
+            marks.push_back({{centre.x - kArm, centre.y - kStroke / 2, 2 * kArm, kStroke}});
+            marks.push_back({{centre.x - kStroke / 2, centre.y - kArm, kStroke, 2 * kArm}});
+        }
+    }
+    return marks;
+}
+
 struct Kind {
     const char* name;
     Areas (Designer::*design)(const cv::Rect2d&);
     std::vector<sim::Shape> (*shapes)(const Areas&) = nullptr;
+    bool isGrained = false;  ///< A paper with a texture of 2 to 3 levels.
+    bool isTurned = false;   ///< Fed turned 180°.
+    bool isLong = false;     ///< Drawn on A4 or A3, which leave room for its height.
 };
 
 constexpr std::array<Kind, 7> kFirstKinds = {{{"butted", &Designer::Butted},
@@ -154,8 +239,29 @@ constexpr std::array<Kind, 7> kFirstKinds = {{{"butted", &Designer::Butted},
 constexpr std::array<Kind, 2> kLaterKinds = {
     {{"short col", &Designer::ShortLastColumn}, {"black bars", &Designer::BlackRowSpacers, &BlackBarsBetweenRows}}};
 
+/// After those, every kind takes turns, now on a sensor whose noise may reach 5 grey levels.
+constexpr std::array<Kind, kKinds> kAllKinds = {{kFirstKinds[0],
+                                                 kFirstKinds[1],
+                                                 kFirstKinds[2],
+                                                 kFirstKinds[3],
+                                                 kFirstKinds[4],
+                                                 kFirstKinds[5],
+                                                 kFirstKinds[6],
+                                                 kLaterKinds[0],
+                                                 kLaterKinds[1],
+                                                 {"grain", &Designer::Grained, nullptr, true},
+                                                 {"turned", &Designer::ShortLastRowOrColumn, nullptr, false, true},
+                                                 {"close marks", &Designer::CloseMarks, &CropMarksAboveAreas},
+                                                 {"tall", &Designer::Tall, &CropMarksAboveAreas, false, false, true},
+                                                 {"toned strip", &Designer::TonedSpacerStrip}}};
+
+static_assert(kAllKinds.back().name != nullptr, "one for each kind");
+
+bool IsNoisy(uint32_t seed) { return seed > kSeedsOfFirstKinds + 2 * kSeedsOfLaterKind; }
+
 const Kind& KindOf(uint32_t seed) {
     const uint32_t later = seed - 1 - kSeedsOfFirstKinds;
+    if (IsNoisy(seed)) return kAllKinds[(later - 2 * kSeedsOfLaterKind) % kAllKinds.size()];
     return seed <= kSeedsOfFirstKinds ? kFirstKinds[seed % kFirstKinds.size()]
                                       : kLaterKinds[later % kLaterKinds.size()];
 }
@@ -176,7 +282,8 @@ double LargestSkew(const cv::Size2d& paper) {
 RandomSheet MakeRandomSheet(uint32_t seed) {
     Designer designer(seed);
     const Kind& kind = KindOf(seed);
-    const cv::Size2d paper = designer.Pick({sim::kA5, sim::kA5, sim::kA4, sim::kA4, sim::kA4, sim::kA3});
+    cv::Size2d paper = designer.Pick({sim::kA5, sim::kA5, sim::kA4, sim::kA4, sim::kA4, sim::kA3});
+    if (kind.isLong && paper == sim::kA5) paper = sim::kA4;
     RandomSheet sheet = {kind.name,
                          {.size = paper,
                           .paperLevel = Truncate(designer.Between(200, 221)),
@@ -193,5 +300,10 @@ RandomSheet MakeRandomSheet(uint32_t seed) {
                           .deadLines = designer.Pick({0, 0, 0, 2}),
                           .seed = seed}};
     if (kind.shapes != nullptr) sheet.design.shapes = kind.shapes(sheet.design.areas);
+    if (!IsNoisy(seed)) return sheet;
+
+    sheet.flaws.noise = designer.Between(1, kLoudestNoise);
+    if (kind.isGrained) sheet.design.paperGrain = designer.Between(2, 3);
+    if (kind.isTurned) sheet.placement.quarterTurns = 2;
     return sheet;
 }

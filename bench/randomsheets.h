@@ -12,8 +12,15 @@ struct RandomSheet {
     sim::SensorFlaws flaws;
 };
 
-/// The seeds from 1 take turns through the kinds of chart. Up to this one they draw only the first seven.
+/// The seeds from 1 take turns through the kinds of chart. Up to this one they draw only the first seven, then two
+/// later kinds take turns, then all fourteen, with a noise of up to `kLoudestNoise`.
 constexpr uint32_t kSeedsOfFirstKinds = 210;
+constexpr uint32_t kSeedsOfLaterKind = 30;
+constexpr uint32_t kSeedsOfNoisyKind = 20;
+constexpr uint32_t kKinds = 14;
+constexpr uint32_t kSeeds = kSeedsOfFirstKinds + 2 * kSeedsOfLaterKind + kKinds * kSeedsOfNoisyKind;
+
+constexpr double kLoudestNoise = 5;  ///< Grey levels.
 
 /// Consecutive seeds take turns through the kinds.
 RandomSheet MakeRandomSheet(uint32_t seed);

@@ -1,4 +1,5 @@
-// How often the detection is right, over seeded random sheets. It lists each sheet that is not.
+// How often the detection is right, over seeded random sheets. It lists each sheet that is not, with its seed, so
+// that two runs can be compared line by line.
 
 #include <benchmark/benchmark.h>
 
@@ -15,22 +16,39 @@
 
 namespace {
 
-/// Thirty of each kind.
-constexpr uint32_t kSheets = kSeedsOfFirstKinds + 60;
+constexpr ConfidenceFlags kErrorFlags =
+    ZR5_CONFIDENCE_E_PATCH_WIDTH_DEVIATION | ZR5_CONFIDENCE_E_PATCH_HEIGHT_DEVIATION |
+    ZR5_CONFIDENCE_E_PATCH_WIDTH_MISMATCH | ZR5_CONFIDENCE_E_PATCH_HEIGHT_MISMATCH |
+    ZR5_CONFIDENCE_E_AREA_SIZE_MISMATCH | ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH | ZR5_CONFIDENCE_E_PATCH_COUNT_MISMATCH |
+    ZR5_CONFIDENCE_E_OUTSIDE_AREA_MISMATCH | ZR5_CONFIDENCE_E_AREA_OVERLAP;
+
+/// What the caller learns of a sheet: the detection's result, and the flags of the confidence evaluation after it.
+struct Outcome {
+    AlgoResult result = AlgoResult::SUCCESS;
+    ConfidenceFlags flags = 0;
+
+    /// The automatic recognition passes these on with code 0, and a sheet without a chart among them.
+    bool IsSuccess() const {
+        return result == AlgoResult::SUCCESS || result == AlgoResult::DETECT_NO_DATA ||
+               result == AlgoResult::AREA_NOT_FOUND;
+    }
+    bool IsFlagged() const { return (flags & kErrorFlags) != 0; }
+};
 
 struct Tally {
     int right = 0;
-    int offCentre = 0;  ///< The right patches, but one of them beyond the tolerance.
-    int wrong = 0;      ///< Patches missed, invented or misnumbered, and yet reported as a success.
+    int offCentre = 0;     ///< The right patches, but one of them beyond the tolerance.
+    int wrongClean = 0;    ///< Patches missed, invented or misnumbered, and yet code 0 without an error flag.
+    int wrongFlagged = 0;  ///< The same with an error flag.
     int refused = 0;
     double worstError = 0;  ///< In pixels, over the sheets with the right patches.
     double errorSum = 0;
 
-    void Add(AlgoResult result, const TruthComparison& comparison) {
-        if (result != AlgoResult::SUCCESS) {
+    void Add(const Outcome& outcome, const TruthComparison& comparison) {
+        if (!outcome.IsSuccess()) {
             ++refused;
         } else if (!comparison.HasRightLayout()) {
-            ++wrong;
+            ++(outcome.IsFlagged() ? wrongFlagged : wrongClean);
         } else {
             ++(comparison.IsRight() ? right : offCentre);
             worstError = std::max(worstError, comparison.worstError);
@@ -38,42 +56,63 @@ struct Tally {
         }
     }
 
+    int Count() const { return right + offCentre + wrongClean + wrongFlagged + refused; }
     double MeanError() const { return errorSum / std::max(right + offCentre, 1); }
 };
+
+/// The bands of scan noise, in grey levels, by which the sheets are tallied apart.
+std::string NoiseBand(double noise) {
+    if (noise < 2.5) return "noise < 2.5";
+    if (noise < 3.4) return "noise < 3.4";
+    return "noise >= 3.4";
+}
+
+Outcome Detect(PatchPosExtractor& extractor, const cv::Mat& scan) {
+    Outcome outcome;
+    outcome.result = extractor.SetCisWholeImage(scan);
+    if (outcome.result == AlgoResult::SUCCESS) outcome.result = extractor.DetectPatchForWholeImage();
+    if (outcome.IsSuccess()) extractor.EvaluateConfidence(outcome.flags);
+    return outcome;
+}
+
+void PrintTally(const std::string& name, const Tally& tally) {
+    std::printf(
+        "%-13s %3d right, %2d off centre, %3d wrong (%3d with code 0 and no error flag), %3d refused; error %.1f px at "
+        "worst, %.2f on average\n",
+        name.c_str(), tally.right, tally.offCentre, tally.wrongClean + tally.wrongFlagged, tally.wrongClean,
+        tally.refused, tally.worstError, tally.MeanError());
+}
 
 void Sweep(benchmark::State& state) {
     const ScratchDirectory directory;
     std::map<std::string, Tally> byKind;
+    std::map<std::string, Tally> byNoise;
     Tally all;
     uint32_t seed = 0;
     for ([[maybe_unused]] auto iteration : state) {
         const RandomSheet sheet = MakeRandomSheet(++seed);
         const sim::Scanner scanner(sheet.design, sheet.placement, sheet.flaws);
         const auto extractor = CreatePatchPosExtractor(0);
-        AlgoResult result = extractor->SetCisWholeImage(scanner.Scan());
-        if (result == AlgoResult::SUCCESS) result = extractor->DetectPatchForWholeImage();
+        const Outcome outcome = Detect(*extractor, scanner.Scan());
 
         const TruthComparison comparison = CompareWithTruth(extractor->WholePatchLists(), scanner);
-        byKind[sheet.kind].Add(result, comparison);
-        all.Add(result, comparison);
+        byKind[sheet.kind].Add(outcome, comparison);
+        byNoise[NoiseBand(sheet.flaws.noise)].Add(outcome, comparison);
+        all.Add(outcome, comparison);
         if (comparison.IsRight()) continue;
-        std::cout << "seed " << seed << " (" << sheet.kind << "): " << GetAlgoResultName(result) << ", " << comparison
-                  << '\n';
+        std::printf("seed %u (%s, noise %.2f): %s, flags 0x%x%s, ", seed, sheet.kind, sheet.flaws.noise,
+                    GetAlgoResultName(outcome.result), outcome.flags, outcome.IsFlagged() ? " (error)" : "");
+        std::cout << comparison << std::endl;
     }
 
-    for (const auto& [kind, tally] : byKind) {
-        std::printf(
-            "%-10s %3d right, %2d off centre, %2d wrong, %2d refused; error %.1f px at worst, %.2f on average\n",
-            kind.c_str(), tally.right, tally.offCentre, tally.wrong, tally.refused, tally.worstError,
-            tally.MeanError());
-    }
-    state.counters = {{"right_%", 100.0 * all.right / seed},
-                      {"off_centre", all.offCentre},
-                      {"wrong", all.wrong},
-                      {"refused", all.refused},
-                      {"worst_px", all.worstError},
-                      {"mean_px", all.MeanError()}};
+    for (const auto& [kind, tally] : byKind) PrintTally(kind, tally);
+    for (const auto& [band, tally] : byNoise) PrintTally(band, tally);
+    PrintTally("all " + std::to_string(all.Count()), all);
+    state.counters = {
+        {"right_%", 100.0 * all.right / seed}, {"off_centre", all.offCentre}, {"wrong_clean", all.wrongClean},
+        {"wrong_flagged", all.wrongFlagged},   {"refused", all.refused},      {"worst_px", all.worstError},
+        {"mean_px", all.MeanError()}};
 }
-BENCHMARK(Sweep)->Iterations(kSheets)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Sweep)->Iterations(kSeeds)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,7 +8,6 @@ namespace sim {
 namespace {
 
 constexpr double kLabelHeight = 2;
-constexpr double kLabelDistance = 4;
 
 constexpr double kIsisBarThickness = 5;
 constexpr double kIsisMarkerSize = 5;
@@ -32,12 +31,15 @@ Ink SpacerInk(const Ink& before, const Ink& after) {
 void AddContrastingSpacers(const AreaDesign& area, std::span<const Ink> inks, Artwork& artwork) {
     const bool betweenColumns = area.spacers == Spacers::BetweenColumns;
     const int toNeighbour = betweenColumns ? 1 : area.cols;
+    size_t spacer = 0;
     for (int i = 0; i + toNeighbour < area.PatchCount(); ++i) {
         if (betweenColumns && i % area.cols == area.cols - 1) continue;
         const cv::Rect2d patch = area.PatchRect(i / area.cols, i % area.cols);
         const cv::Rect2d gap = betweenColumns ? cv::Rect2d(patch.br().x, patch.y, area.gap.width, patch.height)
                                               : cv::Rect2d(patch.x, patch.br().y, patch.width, area.gap.height);
-        artwork.shapes.push_back({gap, SpacerInk(inks[i], inks[i + toNeighbour])});
+        const Ink ink = area.spacerInks.empty() ? SpacerInk(inks[i], inks[i + toNeighbour])
+                                                : area.spacerInks[spacer++ % area.spacerInks.size()];
+        artwork.shapes.push_back({gap, ink});
     }
 }
 
@@ -60,14 +62,14 @@ std::string RowLetters(int row) {
 void AddLabels(const AreaDesign& area, Artwork& artwork) {
     for (int col = 0; col < area.cols; ++col) {
         const cv::Rect2d patch = area.PatchRect(0, col);
-        const cv::Point2d origin(patch.x + (patch.width - kLabelHeight) / 2, patch.y - kLabelDistance);
+        const cv::Point2d origin(patch.x + (patch.width - kLabelHeight) / 2, patch.y - area.labelDistance);
         artwork.texts.push_back({origin, std::to_string(col + 1), kLabelHeight});
     }
     for (int row = 0; row < area.rows; ++row) {
         const cv::Rect2d patch = area.PatchRect(row, 0);
         const std::string letters = RowLetters(row);
         const double width = kLabelHeight * static_cast<double>(letters.size());
-        const cv::Point2d origin(patch.x - kLabelDistance - width, patch.y + (patch.height + kLabelHeight) / 2);
+        const cv::Point2d origin(patch.x - area.labelDistance - width, patch.y + (patch.height + kLabelHeight) / 2);
         artwork.texts.push_back({origin, letters, kLabelHeight});
     }
 }

@@ -66,15 +66,35 @@ void Print(const Picture& picture, InkLayer& layer) {
     layer(onSheet) += ink;
 }
 
+/// Fibres of about a tenth of a millimetre, which darken ink and paper alike.
+cv::Mat1f PaperGrain(const SheetDesign& design, const cv::Size& size) {
+    constexpr double kFibre = 1.2;  // pixels
+    cv::Mat1f grain(size);
+    cv::RNG(design.seed * 0xC2B2AE3D27D4EB4FULL).fill(grain, cv::RNG::NORMAL, 0, 1);
+    cv::GaussianBlur(grain, grain, {}, kFibre);
+    cv::Scalar mean;
+    cv::Scalar deviation;
+    cv::meanStdDev(grain, mean, deviation);
+    return grain * (design.paperGrain / design.paperLevel / deviation[0]) + 1;
+}
+
 cv::Mat PrintAll(const SheetDesign& design, const Artwork& artwork) {
     InkLayer layer = InkLayer::zeros(design.size * kPixelsPerMm);
     for (const Text& text : artwork.texts) Print(text, layer);
     for (const Shape& shape : artwork.shapes) Print(shape, layer);
     for (const Picture& picture : design.pictures) Print(picture, layer);
 
+    const double toLevel = (kBlackLevel - design.paperLevel) / kFullInk;
     cv::Mat image;
-    layer.convertTo(image, CV_8U, (kBlackLevel - design.paperLevel) / kFullInk, design.paperLevel);
-    return cv::max(image, kBlackLevel);
+    if (design.paperGrain <= 0) {
+        layer.convertTo(image, CV_8U, toLevel, design.paperLevel);
+        return cv::max(image, kBlackLevel);
+    }
+    cv::Mat1f levels;
+    layer.convertTo(levels, CV_32F, toLevel, design.paperLevel);
+    levels = cv::max(levels, kBlackLevel).mul(PaperGrain(design, levels.size()));
+    levels.convertTo(image, CV_8U);
+    return image;
 }
 
 }  // namespace

@@ -74,7 +74,10 @@ void AddDust(std::vector<float>& gains, const SensorFlaws& flaws) {
 }  // namespace
 
 Scanner::Scanner(PrintedSheet sheet, const Placement& placement, const SensorFlaws& flaws)
-    : sheet_(std::move(sheet)), flaws_(flaws), columnGains_(MakeColumnGains(flaws)) {
+    : sheet_(std::move(sheet)),
+      flaws_(flaws),
+      quarterTurns_(((placement.quarterTurns % 4) + 4) % 4),
+      columnGains_(MakeColumnGains(flaws)) {
     const cv::Matx33d turned = Scale(kPixelsPerMm, kPixelsPerMm * placement.stretch) *
                                TurnClockwise(90 * placement.quarterTurns + placement.skew);
     const cv::Rect2d bounds = BoundsOf(MapCorners(turned, sheet_.Design().size));

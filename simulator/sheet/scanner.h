@@ -50,6 +50,9 @@ public:
 
     const PrintedSheet& Sheet() const { return sheet_; }
 
+    /// Those of the placement, from 0 to 3.
+    int QuarterTurns() const { return quarterTurns_; }
+
     /// The length of a whole scan.
     int LineCount() const { return lineCount_; }
 
@@ -78,6 +81,7 @@ private:
     SensorFlaws flaws_;
     cv::Matx33d asFed_;  // millimetres on the sheet to CIS pixels
     int lineCount_ = 0;
+    int quarterTurns_ = 0;
     std::vector<float> columnGains_;
     std::vector<int> deadLines_;
 };

@@ -55,7 +55,9 @@ struct AreaDesign {
     Palette palette = Palette::Target;
     std::vector<Ink> inks = {};  ///< Row by row; when empty they are drawn from the palette.
     Spacers spacers = Spacers::None;
-    bool hasLabels = false;  ///< Column numbers above the area and row letters to its left.
+    std::vector<Ink> spacerInks = {};  ///< In turn, for the spacers; when empty each contrasts with its neighbours.
+    bool hasLabels = false;            ///< Column numbers above the area and row letters to its left.
+    double labelDistance = 4;          ///< Between the labels and the patches beside them.
     IsisBar isisBar = IsisBar::None;
     double isisBarDistance = 8;  ///< Between the bar and the nearest row.
 
@@ -92,7 +94,8 @@ struct Picture {
 /// Printed things must not overlap; where they do, their inks add up.
 struct SheetDesign {
     cv::Size2d size = kA4;
-    int paperLevel = 212;  ///< The grey level at which the sensor sees bare paper.
+    int paperLevel = 212;   ///< The grey level at which the sensor sees bare paper.
+    double paperGrain = 0;  ///< The paper's own texture, fixed on the sheet: its standard deviation in grey levels.
     std::vector<AreaDesign> areas = {};
     std::string caption = {};  ///< Near the top edge.
     bool hasCropMarks = false;

@@ -1,5 +1,7 @@
 // PatchPosExtractor: how far its patch lists can be trusted.
 
+#include <algorithm>
+
 #include "chart/isis/isischartimage.h"
 #include "diagnostics/logscope.h"
 #include "patchposextractor.h"
@@ -22,21 +24,29 @@ BarSide FindSoleIsisBar(const ChartImageList& charts) {
     return BarSide::None;
 }
 
+/// A detection that holds no patch is never a clean one, whatever its lists say of their intervals.
+ConfidenceFlags JudgeEmptiness(const PatchLists& lists) {
+    const auto holdsPatch = [](const VQ::PatchList& list) {
+        return std::ranges::any_of(list.patches, &PatchInfo::IsValid);
+    };
+    return std::ranges::any_of(lists, holdsPatch) ? 0 : ConfidenceFlags{ZR5_CONFIDENCE_E_PATCH_COUNT_MISMATCH};
+}
+
 }  // namespace
 
 AlgoResult PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags) {
     const ResultScope scope(kEvaluateConfidence, "(flags:0x%X)", flags);
-    flags = 0;
+    flags = JudgeEmptiness(patchLists_);
     if (patchLists_.empty()) return scope.ReturnUntimed(AlgoResult::THERE_IS_NO_DATA);
-    flags = EvaluateRegularity(patchLists_, confidenceLevels_);
+    flags |= EvaluateRegularity(patchLists_, confidenceLevels_);
     return scope.ReturnUntimed(AlgoResult::SUCCESS);
 }
 
 AlgoResult PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags, const ZR5_ChartCoordinate& definition) {
     const ResultScope scope(kEvaluateConfidence);
-    flags = 0;
+    flags = JudgeEmptiness(patchLists_);
     if (patchLists_.empty()) return scope.ReturnUntimed(AlgoResult::THERE_IS_NO_DATA);
-    flags = EvaluateAgainstDefinition(patchLists_, definition, confidenceLevels_);
+    flags |= EvaluateAgainstDefinition(patchLists_, definition, confidenceLevels_);
     return scope.ReturnUntimed(AlgoResult::SUCCESS);
 }
 

@@ -54,6 +54,18 @@ TEST(PaperArea, FindsTurnedPaperAmongSpecks) {
     }
 }
 
+TEST(PaperArea, FindsPaperInTheNoiseOfASensor) {
+    for (const double noise : {3.0, 4.0, 5.0}) {
+        SCOPED_TRACE(noise);
+        const cv::Mat clean = ScanOf(TurnedPaper(2));
+        cv::Mat1f levels(clean.size());
+        cv::RNG(7).fill(levels, cv::RNG::NORMAL, 0, noise);
+        cv::Mat scan;
+        cv::add(clean, levels, scan, cv::noArray(), CV_8U);
+        ExpectNear(FindPaper(scan), TurnedPaper(2));
+    }
+}
+
 TEST(PaperArea, TakesTheBorderForAnEdgeThatItCannotTrust) {
     const Quad border = Quad::Of({0, 0, 1199, 1299});
     EXPECT_EQ(FindPaper(cv::Mat(1300, 1200, CV_8UC1, kBacking)), border);

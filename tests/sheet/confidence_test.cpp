@@ -79,6 +79,26 @@ TEST(Confidence, NamesHowASheetDiffersFromItsDefinition) {
     EXPECT_EQ(extractor->EvaluateConfidence(flags, {}), AlgoResult::THERE_IS_NO_DATA);
 }
 
+TEST(Confidence, NeverPassesADetectionWithoutAPatch) {
+    const ScratchDirectory directory;
+    const auto extractor = Detect(sim::Scanner(kTwoAreas));
+    PatchLists ignored = extractor->WholePatchLists();
+    for (VQ::PatchList& list : ignored) {
+        for (PatchInfo& patch : list.patches) patch.flags |= kPatchIgnored;
+    }
+    const PatchLists emptied(2);
+    for (const auto& [what, lists] :
+         {std::pair{"no list", PatchLists{}}, {"empty lists", emptied}, {"ignored patches", ignored}}) {
+        extractor->ReplacePatchLists(lists);
+        ConfidenceFlags flags = 0;
+        extractor->EvaluateConfidence(flags);
+        EXPECT_EQ(flags & ZR5_CONFIDENCE_E_PATCH_COUNT_MISMATCH, ZR5_CONFIDENCE_E_PATCH_COUNT_MISMATCH) << what;
+        flags = 0;
+        extractor->EvaluateConfidence(flags, DefinitionOf(kTwoAreas.areas));
+        EXPECT_EQ(flags & ZR5_CONFIDENCE_E_PATCH_COUNT_MISMATCH, ZR5_CONFIDENCE_E_PATCH_COUNT_MISMATCH) << what;
+    }
+}
+
 TEST(Confidence, RenewsTheFindingsAboutIntervalsAndKeepsTheOthers) {
     PatchLists lists{MakePatchList({3, 3}), MakePatchList({3, 3})};
     lists[0].confidenceFlags = 0x10000 | 0x400;

@@ -63,6 +63,25 @@ TEST(Scanner, SkewsClockwise) {
     EXPECT_LT(lb.x, lt.x);
 }
 
+TEST(Scanner, ShowsThePapersGrainTheSameInEveryScan) {
+    const sim::SheetDesign design = {.size = sim::kA6, .paperGrain = 2.5};
+    cv::Mat1f grain;
+    sim::PrintedSheet(design).Image()(cv::Rect(300, 300, 600, 600)).convertTo(grain, CV_32F);
+    cv::Scalar mean;
+    cv::Scalar spread;
+    cv::meanStdDev(grain, mean, spread);
+    EXPECT_NEAR(mean[0], 212, 0.5);
+    EXPECT_NEAR(spread[0], 2.5, 0.3);  // less what the rounding to whole levels takes
+
+    const sim::Scanner first(design, {}, {.noise = 1.5, .unevenGain = 0, .seed = 1});
+    const sim::Scanner second(design, {}, {.noise = 1.5, .unevenGain = 0, .seed = 2});
+    const cv::Rect bare(cv::Point(first.ToCis({30, 30})), cv::Size(600, 600));
+    cv::Mat1f difference;
+    cv::subtract(first.Scan()(bare), second.Scan()(bare), difference, cv::noArray(), CV_32F);
+    cv::meanStdDev(difference, mean, spread);
+    EXPECT_NEAR(spread[0], 1.5 * std::sqrt(2), 0.2) << "the grain is the same in both scans; the noise is not";
+}
+
 TEST(PrintedSheet, HeadReadsAMixOfWhatLiesUnderIt) {
     const sim::PrintedSheet sheet(
         {.size = sim::kA6, .areas = {{.origin = {20, 20}, .rows = 1, .cols = 2, .inks = {kRed, kBlue}}}});

@@ -53,6 +53,29 @@ std::optional<DrawnPatch> PatchAt(const sim::SheetDesign& design, const cv::Poin
     return std::nullopt;
 }
 
+/// Rows and columns of each grid, by its first area.
+std::map<int, cv::Size> GridSizes(const sim::SheetDesign& design) {
+    std::map<int, cv::Size> sizes;
+    int grid = 0;
+    for (int index = 0; index < std::ssize(design.areas); ++index) {
+        const sim::AreaDesign& area = design.areas[index];
+        const bool continues = index > 0 && ContinuesRows(design.areas[index - 1], area);
+        if (!continues) grid = index;
+        cv::Size& size = sizes[grid];
+        size.width += area.cols;
+        size.height = std::max(size.height, area.rows);
+    }
+    return sizes;
+}
+
+/// A sheet fed turned 180° is numbered as it lies in the scan: its last patch comes first.
+Cell AsScanned(const Cell& cell, const std::map<int, cv::Size>& gridSizes, int quarterTurns) {
+    CV_Assert(quarterTurns == 0 || quarterTurns == 2);
+    if (quarterTurns == 0) return cell;
+    const cv::Size& size = gridSizes.at(cell.grid);
+    return {cell.grid, size.height - 1 - cell.row, size.width - 1 - cell.col};
+}
+
 }  // namespace
 
 std::ostream& operator<<(std::ostream& stream, const TruthComparison& comparison) {
@@ -66,6 +89,7 @@ TruthComparison CompareWithTruth(std::span<const VQ::PatchList> lists, const sim
     TruthComparison result;
     std::set<Cell> taken;
     std::map<int, const VQ::PatchList*> listOfGrid;
+    const std::map<int, cv::Size> gridSizes = GridSizes(design);
     double errorSum = 0;
     for (const VQ::PatchList& list : lists) {
         for (const PatchInfo& patch : list.patches) {
@@ -75,7 +99,7 @@ TruthComparison CompareWithTruth(std::span<const VQ::PatchList> lists, const sim
                 continue;
             }
             ++result.found;
-            const Cell& cell = drawn->cell;
+            const Cell cell = AsScanned(drawn->cell, gridSizes, scanner.QuarterTurns());
             const bool isInListOfGrid = listOfGrid.try_emplace(cell.grid, &list).first->second == &list;
             if (!isInListOfGrid || patch.row != cell.row || patch.col != cell.col) ++result.misnumbered;
             const double error = cv::norm(patch.centre - scanner.ToCis((drawn->bounds.tl() + drawn->bounds.br()) / 2));

@@ -27,7 +27,7 @@ struct TruthComparison {
 
 std::ostream& operator<<(std::ostream& stream, const TruthComparison& comparison);
 
-/// `lists` are in CIS pixels of a scan by `scanner`, whose sheet was fed without a quarter turn.
+/// `lists` are in CIS pixels of a scan by `scanner`, whose sheet was fed upright or turned 180°.
 TruthComparison CompareWithTruth(std::span<const VQ::PatchList> lists, const sim::Scanner& scanner);
 
 /// `EXPECT_TRUE(MatchesTruth(lists, scanner))`.
