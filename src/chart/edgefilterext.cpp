@@ -1,6 +1,7 @@
 #include "chart/edgefilterext.h"
 
 #include <algorithm>
+#include <opencv2/imgproc.hpp>
 
 #include "chart/patchpitch.h"
 #include "diagnostics/algoresult.h"
@@ -32,28 +33,54 @@ Strictness ChooseStrictness(Axis along, bool isRegularAcross, bool isRegularAlon
     return {isRegularAcross ? kRegularThreshold : kThreshold, isRegularAlong ? regularErode : erode};
 }
 
-/// Marks the pixels at which the grey level steps by `threshold` or more across an edge along the axis `along`.
-cv::Mat MarkSteps(const cv::Mat& image, Axis along, uint16_t threshold) {
+/// The pixels at which the grey level steps by the threshold or more across an edge along the axis of the filter.
+struct Steps {
+    cv::Mat marks;      ///< Cleared where the sign of the step changes across the edge.
+    cv::Mat opposites;  ///< Those cleared marks, but for any at which the sign changes along the edge too.
+};
+
+Steps MarkSteps(const cv::Mat& image, Axis along, uint16_t threshold) {
     constexpr int kAveragedPixels = 3;
     const Axis across = OtherAxis(along);
     const int distance = (along == Axis::X ? gl_nEdgeFilterSizeH : gl_nEdgeFilterSizeV) - 1;
     const cv::Mat steps = DiffFilter(AveFilter(image, kAveragedPixels, across), across, distance);
-    // A spacer narrower than the filter's reach joins its two steps into one run of marks, which thinning would turn
-    // into a line down its middle. The sign changes across it, so clearing such pixels across the edges parts them.
-    return EdgeImageBinarization(threshold).Exec(steps, across, kWhite);
+    const EdgeImageBinarization binarization(threshold);
+    Steps marked = {binarization.Exec(steps, across, kWhite), {}};
+    cv::subtract(binarization.Exec(steps, along, kWhite), marked.marks, marked.opposites);
+    return marked;
 }
 
 /// The same, band by band, so that the wide intermediate pixels stay in the cache.
-cv::Mat MarkStepsInBands(const cv::Mat& image, Axis along, uint16_t threshold) {
+Steps MarkStepsInBands(const cv::Mat& image, Axis along, uint16_t threshold) {
     constexpr int kBandRows = 48;
-    // Rows: one averaged on either side, half the filter's size, and the neighbour each mark is parted against.
+    // Rows: one averaged on either side, half the filter's size, and the neighbour each mark is compared with.
     constexpr int kFilterReach = 1 + gl_nEdgeFilterSizeH / 2 + 1;
-    cv::Mat marks(image.size(), CV_8UC1);
+    Steps marked = {cv::Mat(image.size(), CV_8UC1), cv::Mat(image.size(), CV_8UC1)};
     ParallelForBlocks(image.rows, kBandRows, [&](const cv::Range& rows) {
         const int top = std::max(rows.start - kFilterReach, 0);
         const cv::Mat band = image.rowRange(top, std::min(rows.end + kFilterReach, image.rows));
-        MarkSteps(band, along, threshold).rowRange(rows - top).copyTo(marks.rowRange(rows));
+        const Steps inBand = MarkSteps(band, along, threshold);
+        inBand.marks.rowRange(rows - top).copyTo(marked.marks.rowRange(rows));
+        inBand.opposites.rowRange(rows - top).copyTo(marked.opposites.rowRange(rows));
     });
+    return marked;
+}
+
+/// A spacer narrower than the filter's reach joins its two steps into one run of marks, which thinning would turn into
+/// a line down its middle. The sign changes across it, so the marks are cleared where it does, which parts the two
+/// edges. A letter's stroke, or noise on the faint flank of an ordinary step, changes sign across too, but only for a
+/// short way, and so parted would draw lines of its own beside a patch's edge. Those marks are put back: a spacer runs
+/// along a whole side of a patch.
+cv::Mat KeepPartedAlongSpacersOnly(const Steps& marked, Axis along) {
+    constexpr int kWander = 3;  // pixels across, within which the middle of a spacer moves with the noise
+    const int length = along == Axis::X ? gl_nPatchWidthMin : gl_nPatchHeightMin;
+    const bool isAlongX = along == Axis::X;
+    cv::Mat spacers;
+    cv::dilate(marked.opposites, spacers, cv::Mat::ones(isAlongX ? kWander : 1, isAlongX ? 1 : kWander, CV_8UC1));
+    cv::morphologyEx(spacers, spacers, cv::MORPH_OPEN,
+                     cv::Mat::ones(isAlongX ? 1 : length, isAlongX ? length : 1, CV_8UC1));
+    cv::Mat marks = marked.marks.clone();
+    marks.setTo(kWhite, marked.opposites & ~spacers);
     return marks;
 }
 
@@ -66,7 +93,7 @@ cv::Mat ExecEdgeFilter(const cv::Mat& image, Axis along, const Strictness& stric
         Log_printf_("after %s (elapsed: %G(s))\n", step, stopwatch.Seconds());
     };
 
-    cv::Mat edges = MarkStepsInBands(image, along, strictness.binThres);
+    cv::Mat edges = KeepPartedAlongSpacersOnly(MarkStepsInBands(image, along, strictness.binThres), along);
     for (const char* step : {"AveFilter", "DiffFilter", "Binarization"}) logStep(step);
     MorphologicalFilter::Erode(edges, along, strictness.numErode);
     logStep("MorphologicalFilter");
