@@ -66,6 +66,55 @@ Steps MarkStepsInBands(const cv::Mat& image, Axis along, uint16_t threshold) {
     return marked;
 }
 
+/// The pixels of `candidates` that lie in runs of `wide` along the rows shorter than `length`, added to `marks`.
+void AddThoseInShortRunsAlongRows(const cv::Mat& wide, const cv::Mat& candidates, int length, cv::Mat& marks) {
+    cv::parallel_for_(cv::Range(0, wide.rows), [&](const cv::Range& rows) {
+        for (int y = rows.start; y < rows.end; ++y) {
+            const uint8_t* run = wide.ptr(y);
+            const uint8_t* candidate = candidates.ptr(y);
+            uint8_t* mark = marks.ptr(y);
+            for (int x = 0; x < wide.cols;) {
+                if (run[x] == 0) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < wide.cols && run[x] != 0) ++x;
+                if (x - start >= length) continue;
+                for (int i = start; i < x; ++i) mark[i] |= candidate[i];
+            }
+        }
+    });
+}
+
+/// The same along the columns, a block of columns at a time: each run's length is counted going down and handed back
+/// up.
+void AddThoseInShortRunsAlongColumns(const cv::Mat& wide, const cv::Mat& candidates, int length, cv::Mat& marks) {
+    constexpr int kBlockColumns = 64;
+    ParallelForBlocks(wide.cols, kBlockColumns, [&](const cv::Range& cols) {
+        cv::Mat1w runs(wide.rows, cols.size());
+        std::vector<uint16_t> count(cols.size(), 0);
+        for (int y = 0; y < wide.rows; ++y) {
+            const uint8_t* run = wide.ptr(y) + cols.start;
+            uint16_t* counted = runs[y];
+            for (int i = 0; i < cols.size(); ++i) {
+                count[i] = run[i] != 0 ? cv::saturate_cast<uint16_t>(count[i] + 1) : 0;
+                counted[i] = count[i];
+            }
+        }
+        for (int y = wide.rows - 1; y >= 0; --y) {
+            const uint16_t* counted = runs[y];
+            const uint16_t* below = y + 1 < wide.rows ? runs[y + 1] : nullptr;
+            const uint8_t* candidate = candidates.ptr(y) + cols.start;
+            uint8_t* mark = marks.ptr(y) + cols.start;
+            for (int i = 0; i < cols.size(); ++i) {
+                if (counted[i] != 0 && (below == nullptr || below[i] == 0)) count[i] = counted[i];
+                if (counted[i] != 0 && count[i] < length) mark[i] |= candidate[i];
+            }
+        }
+    });
+}
+
 /// A spacer narrower than the filter's reach joins its two steps into one run of marks, which thinning would turn into
 /// a line down its middle. The sign changes across it, so the marks are cleared where it does, which parts the two
 /// edges. A letter's stroke, or noise on the faint flank of an ordinary step, changes sign across too, but only for a
@@ -73,14 +122,15 @@ Steps MarkStepsInBands(const cv::Mat& image, Axis along, uint16_t threshold) {
 /// along a whole side of a patch.
 cv::Mat KeepPartedAlongSpacersOnly(const Steps& marked, Axis along) {
     constexpr int kWander = 3;  // pixels across, within which the middle of a spacer moves with the noise
-    const int length = along == Axis::X ? gl_nPatchWidthMin : gl_nPatchHeightMin;
     const bool isAlongX = along == Axis::X;
-    cv::Mat spacers;
-    cv::dilate(marked.opposites, spacers, cv::Mat::ones(isAlongX ? kWander : 1, isAlongX ? 1 : kWander, CV_8UC1));
-    cv::morphologyEx(spacers, spacers, cv::MORPH_OPEN,
-                     cv::Mat::ones(isAlongX ? 1 : length, isAlongX ? length : 1, CV_8UC1));
+    cv::Mat wide;
+    cv::dilate(marked.opposites, wide, cv::Mat::ones(isAlongX ? kWander : 1, isAlongX ? 1 : kWander, CV_8UC1));
     cv::Mat marks = marked.marks.clone();
-    marks.setTo(kWhite, marked.opposites & ~spacers);
+    if (isAlongX) {
+        AddThoseInShortRunsAlongRows(wide, marked.opposites, gl_nPatchWidthMin, marks);
+    } else {
+        AddThoseInShortRunsAlongColumns(wide, marked.opposites, gl_nPatchHeightMin, marks);
+    }
     return marks;
 }
 
