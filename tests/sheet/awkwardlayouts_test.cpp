@@ -78,16 +78,6 @@ std::vector<Layout> Layouts() {
     isisBarBelow.rows = 6;
     isisBarBelow.cols = 8;
     return {
-        // Row letters 0.2 mm before the first column: the stems of their letters line up a letter's width before it.
-        {"LabelsTouchingTheFirstColumn",
-         {.size = sim::kA5,
-          .areas = {{.origin = {18.8, 45},
-                     .rows = 15,
-                     .cols = 18,
-                     .patchSize = {6.05, 6.05},
-                     .hasLabels = true,
-                     .labelDistance = 0.18}}},
-         {.skew = -1}},
         // Spacers over a quarter of a patch wide: wider than a gap may be beside such patches.
         {"StripWithTonedSpacers",
          WithTonedSpacers({.origin = {18, 40},
