@@ -1,5 +1,9 @@
 #include "chart/patchlinefitter.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
 #include "chart/fittingstatus.h"
 #include "diagnostics/logscope.h"
 #include "geometry/rounding.h"
@@ -72,6 +76,7 @@ bool PatchLineFitter::FitForPatchSize() {
         return isOk;
     };
 
+    MeasureSpacers();
     lineGroups_ = CreateLineGroups(lines_, sizes_.MaxGap());
     if (lineGroups_.size() < 2) return finish(false);
     const Run run = FindLongestContiguousPatches();
@@ -85,6 +90,32 @@ bool PatchLineFitter::FitForPatchSize() {
     CheckGroupIntervalBackward(&run.groups.front());
     AggregateResult(lineGroups_).Print("fittingResult_ final for the size:");
     return finish(true);
+}
+
+/// Spacers between the patches, as on targets for strip readers, may be wider than the patch metrics take a gap to be,
+/// and than a gap may be whose two edges make one group. The fit would then take one edge of each spacer for noise,
+/// and the spacer for part of a patch. Where the metrics found no gap, such spacers show as one width that recurs
+/// between neighbouring lines, beside at least every second patch; they are then taken as the gaps.
+void PatchLineFitter::MeasureSpacers() {
+    constexpr double kSpread = 3;  // pixels either way; 0.25 mm
+    if (sizes_.meanGap > 0) return;
+    std::vector<double> spacers;
+    int patches = 0;
+    for (size_t i = 1; i < lines_.size(); ++i) {
+        const double distance = lines_[i].intercept - lines_[i - 1].intercept;
+        if (distance > kMaxGapSizeRatio * sizes_.meanPatch && distance < sizes_.MinPatch()) spacers.push_back(distance);
+        if (distance >= sizes_.MinPatch() && distance <= sizes_.MaxPatch()) ++patches;
+    }
+    if (spacers.size() < 2) return;
+    std::ranges::nth_element(spacers, spacers.begin() + std::ssize(spacers) / 2);
+    const double median = spacers[spacers.size() / 2];
+    std::erase_if(spacers, [&](double width) { return std::abs(width - median) > kSpread; });
+    if (spacers.size() < 2 || 2 * std::ssize(spacers) < patches) return;
+
+    sizes_.meanGap = std::accumulate(spacers.begin(), spacers.end(), 0.0) / static_cast<double>(spacers.size());
+    sizes_.widestSpacer = std::ranges::max(spacers);
+    Log_printf_("Spacers[N:%zu Ave:%Gpx Max:%Gpx] -> MeanGapSize:%Gpx MaxGapSize:%Gpx\n", spacers.size(),
+                sizes_.meanGap, sizes_.widestSpacer, sizes_.meanGap, sizes_.MaxGap());
 }
 
 /// The run that starts with the first of `groups`.

@@ -3,6 +3,7 @@
 // centre line through each patch of the chain and of its continuation to the chart's borders.
 #pragma once
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -33,11 +34,12 @@ private:
 
         double meanPatch = 0;
         double meanGap = 0;
+        double widestSpacer = 0;  ///< Between the patches, where the metrics found no gap; else 0.
 
         double MeanInterval() const { return meanPatch + meanGap; }
         double MinPatch() const { return meanPatch - kTolerance; }
         double MaxPatch() const { return meanPatch + kTolerance; }
-        double MaxGap() const { return kMaxGapSizeRatio * MaxPatch(); }
+        double MaxGap() const { return std::max(kMaxGapSizeRatio * MaxPatch(), widestSpacer); }
         double MaxInterval() const { return (1 + kMaxGapSizeRatio) * MaxPatch(); }
     };
 
@@ -50,6 +52,7 @@ private:
     enum class Marking { None, SetFlags };
 
     bool SetPatchMetrics(const PatchMetrics& metrics);
+    void MeasureSpacers();
     bool FitForPatchSize();
     Run DetectContiguousPatches(Groups groups, Marking marking) const;
     Run FindLongestContiguousPatches();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "patchposextractor.h"
 #include "simulator/sheet/palette.h"
 #include "support/recognitiontruth.h"
@@ -67,6 +69,20 @@ sim::SheetDesign WithBarsBetweenRows(const sim::AreaDesign& area) {
     return design;
 }
 
+/// A strip on a target for strip readers: a spacer between every two patches, black, grey and pale in turn.
+sim::SheetDesign WithTonedSpacers(const sim::AreaDesign& strip) {
+    const std::array<sim::Ink, 3> tones = {sim::kBlackInk, sim::Ink{128, 128, 128}, sim::Ink{220, 220, 220}};
+    const bool isRow = strip.rows == 1;
+    sim::SheetDesign design = {.size = sim::kA5, .areas = {strip}};
+    for (int i = 0; i + 1 < strip.PatchCount(); ++i) {
+        const cv::Rect2d patch = strip.PatchRect(isRow ? 0 : i, isRow ? i : 0);
+        const cv::Rect2d spacer = isRow ? cv::Rect2d(patch.br().x, patch.y, strip.gap.width, patch.height)
+                                        : cv::Rect2d(patch.x, patch.br().y, patch.width, strip.gap.height);
+        design.shapes.push_back({spacer, tones[i % tones.size()]});
+    }
+    return design;
+}
+
 std::vector<Layout> Layouts() {
     const sim::AreaDesign strong = {
         .origin = {20, 30}, .rows = 9, .cols = 7, .patchSize = {9, 9}, .palette = sim::Palette::Strong};
@@ -114,6 +130,23 @@ std::vector<Layout> Layouts() {
                                   .palette = sim::Palette::Strong,
                                   .hasLabels = true};
     return {
+        // Spacers over a quarter of a patch wide: wider than a gap may be beside such patches.
+        {"StripWithTonedSpacers",
+         WithTonedSpacers({.origin = {18, 40},
+                           .rows = 1,
+                           .cols = 10,
+                           .patchSize = {7.4, 7.4},
+                           .gap = {2.1, 0},
+                           .palette = sim::Palette::Strong}),
+         {.skew = 0.6}},
+        {"UprightStripWithTonedSpacers",
+         WithTonedSpacers({.origin = {40, 30},
+                           .rows = 10,
+                           .cols = 1,
+                           .patchSize = {9, 7.8},
+                           .gap = {0, 2.3},
+                           .palette = sim::Palette::Strong}),
+         {.skew = -1.2}},
         {"ShortLastColumn", {.size = sim::kA5, .areas = WithShortLastColumn(strong, 3)}, {.skew = 0.8}},
         {"GappedShortLastColumn", {.size = sim::kA5, .areas = WithShortLastColumn(gapped, 7)}, {.skew = -1}},
         {"BlackBarsBetweenRows",
