@@ -79,7 +79,8 @@ public:
 
     /// Takes the scan of a sheet: `height` lines of `width` 8-bit pixels without gaps, or a CV_8UC1 matrix. Parks it in
     /// a temporary file, repairs the sensor's flaws and finds the paper. CIS_IMAGE_NOT_SET for an empty image;
-    /// INVALID_INPUT_IMAGE when every line is of a single value.
+    /// INVALID_INPUT_IMAGE when every line is of a single value; PAPERLINE_IS_INVALID when the edges found are not the
+    /// paper's but chains of the steps that the backing's noise makes.
     AlgoResult SetCisWholeImage(uint8_t* image, uint32_t width, uint32_t height, const IntakeOptions& options = {});
     AlgoResult SetCisWholeImage(const cv::Mat& image, const IntakeOptions& options = {});
 
@@ -201,8 +202,8 @@ private:
     AlgoResult SetCisWholeImageCommon(const IntakeOptions& options);
     AlgoResult AdoptRawImage(const IntakeOptions& options);
     AlgoResult RepairWorkImage(bool isCallersBuffer);
-    void BuildWholeImage(const IntakeOptions& options);
-    cv::Mat EliminateShading();
+    AlgoResult BuildWholeImage(const IntakeOptions& options);
+    cv::Mat EliminateShading(bool* isPaperSeen = nullptr);
     void SetWholeImage(const cv::Mat& image, bool edited);
     void ParkRawImage();
     bool OpenRawImageFile();

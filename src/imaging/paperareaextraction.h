@@ -23,6 +23,12 @@ public:
     /// The paper's corners after a successful Exec, else all zero.
     const Quad& CisPaperRect() const { return cisPaperRect_; }
 
+    /// Whether each edge that Exec found, rather than took on the border, is seen by enough of the lines sampled along
+    /// it: by the first fall from the border in three quarters of the columns across the top and bottom edges, and by
+    /// the points of its line in half of the rows along a side. Where it is not, the paper cannot be told from the
+    /// backing.
+    bool AreEdgesSupported() const { return areEdgesSupported_; }
+
     /// Paints everything beyond the four edges white, in the image given to Exec or in a copy of it.
     void FillOutsidePaper(cv::Mat& image) const;
 
@@ -72,6 +78,7 @@ private:
     EndEdge bottomEdge_;
     FittedLine leftEdge_;  ///< x by y, as is the right one.
     FittedLine rightEdge_;
+    bool areEdgesSupported_ = true;
     NoiseRanges noiseRanges_;
     std::array<std::vector<cv::Point>, kPointSetCount> edgePoints_;  ///< Filled only while the log is open.
 };

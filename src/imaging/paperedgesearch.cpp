@@ -23,6 +23,13 @@ constexpr double kOutlierTolerance = 12.0;
 
 constexpr size_t kMinPointCount = 2;
 
+/// Of the lines sampled along an edge, the shares that must see the edge for it to be the paper's. Where the backing's
+/// noise makes steps of its own, an edge is a chain of them, and few lines agree on it. On a sheet nearly every column
+/// sees its top and bottom edges first; a side is sought only in a narrow window, where that noise can also break the
+/// paper's step into runs too shallow to count, so that only three quarters of the rows may find it.
+constexpr double kMinEndSupport = 0.75;
+constexpr double kMinSideSupport = 0.5;
+
 /// How far from its expected place an edge is accepted, in pixels.
 struct Window {
     double outward;
@@ -84,6 +91,14 @@ bool HasEnoughPoints(const Points& points, const char* edgeName) {
     return false;
 }
 
+/// Whether `agreeing` of the `sampled` lines along an edge make the share `minSupport`.
+bool IsSupported(size_t agreeing, size_t sampled, double minSupport, const char* edgeName) {
+    if (static_cast<double>(agreeing) >= minSupport * static_cast<double>(sampled)) return true;
+    Log_printf_("Paper-%s Edge is seen by only %u of the %u lines sampled along it.\n", edgeName,
+                static_cast<unsigned>(agreeing), static_cast<unsigned>(sampled));
+    return false;
+}
+
 double TiltInDegrees(const FittedLine& line) { return ToDegrees(std::atan(line.slope)); }
 
 bool IsTiltAcceptable(const FittedLine& line) {
@@ -131,6 +146,17 @@ std::optional<int> FindStepNearRow(const cv::Mat& image, int x, int expectedY, S
     return nearest;
 }
 
+/// Whether the columns sampled between the ends of `points` see `line` first, seen from the border.
+bool IsEndSupported(const Points& candidates, const Points& points, const FittedLine& line, int cols,
+                    ScanDirection direction, const char* edgeName) {
+    const auto isBetween = [&](double x) { return points.front().u <= x && x <= points.back().u; };
+    const auto isOnLine = [&](const Point& candidate) {
+        return isBetween(candidate.u) && kEndWindow.Contains(candidate.v - line.At(candidate.u), direction);
+    };
+    const auto sampled = std::ranges::count_if(SamplePositions(0, cols - 1), isBetween);
+    return IsSupported(std::ranges::count_if(candidates, isOnLine), sampled, kMinEndSupport, edgeName);
+}
+
 /// Looks again, close to `line`, in the columns where something else hid the edge. Leaves the points sorted by x.
 void RedetectMissingPoints(Points& points, const FittedLine& line, const cv::Mat& image, ScanDirection direction,
                            int slit) {
@@ -166,12 +192,15 @@ Points SelectUnbrokenStretch(std::span<const Point> points) {
 
 // The left and right edges.
 
+/// The rows in which a side is sought: between its ends, within the image.
+std::vector<int> SideRows(const cv::Mat& image, const Points& ends) {
+    return SamplePositions(std::max(Truncate(ends.front().u), 0), std::min(Truncate(ends.back().u), image.rows - 1));
+}
+
 Points FindSideCandidates(const cv::Mat& image, const Points& ends, const FittedLine& expected, ScanDirection direction,
                           int slit) {
-    const int top = std::max(Truncate(ends.front().u), 0);
-    const int bottom = std::min(Truncate(ends.back().u), image.rows - 1);
     Points candidates;
-    for (const int y : SamplePositions(top, bottom)) {
+    for (const int y : SideRows(image, ends)) {
         FallingEdgeScanner scanner(image, Axis::X, y, direction, image.cols, slit);
         std::optional<int> x = scanner.FindNext();
         while (x && !kSideWindow.Contains(*x - expected.At(y), direction)) x = scanner.FindNext();
@@ -219,6 +248,7 @@ std::optional<PaperAreaExtraction::EndEdge> PaperAreaExtraction::TraceEndEdge(En
                 Count(points));
     if (!IsTiltAcceptable(*line)) return std::nullopt;
     NotePoints(kEndPoints, Name(end), points);
+    if (!IsEndSupported(candidates, points, *line, image_.cols, direction, Name(end))) areEdgesSupported_ = false;
     return edge;
 }
 
@@ -269,7 +299,9 @@ std::optional<FittedLine> PaperAreaExtraction::TraceSideEdge(Side side) {
     std::optional<FittedLine> line = FitLine(points);
     if (!line) return std::nullopt;
 
-    if (!PassesNear(*line, ends, direction)) {
+    // A side through the ends of the top and bottom edges rests on those; one of its own, on the rows sampled.
+    const bool isOwnLine = PassesNear(*line, ends, direction);
+    if (!isOwnLine) {
         Log_puts_(side == Side::Left ? "Left regression line is tilted.\n" : "Right regression line is tilted.\n");
         points = ends;
         line = expected;
@@ -277,5 +309,8 @@ std::optional<FittedLine> PaperAreaExtraction::TraceSideEdge(Side side) {
     Log_printf_("%s Edge[slope:%G(%Gdeg) intercept:%G top:(%G %G) bottom:(%G %G) N:%u]\n", Name(side), line->slope,
                 TiltInDegrees(*line), line->intercept, points.front().v, points.front().u, points.back().v,
                 points.back().u, Count(points));
-    return IsTiltAcceptable(*line) ? line : std::nullopt;
+    if (!IsTiltAcceptable(*line)) return std::nullopt;
+    if (isOwnLine && !IsSupported(points.size(), SideRows(image_, ends).size(), kMinSideSupport, Name(side)))
+        areEdgesSupported_ = false;
+    return line;
 }

@@ -116,8 +116,7 @@ AlgoResult PatchPosExtractor::AdoptRawImage(const IntakeOptions& options) {
     const uint8_t* callersPixels = options.copyImage ? nullptr : rawImage_.data;
     ParkRawImage();
     const AlgoResult result = options.edit ? AlgoResult::SUCCESS : RepairWorkImage(workImage_.data == callersPixels);
-    if (result == AlgoResult::SUCCESS) BuildWholeImage(options);
-    return result;
+    return result == AlgoResult::SUCCESS ? BuildWholeImage(options) : result;
 }
 
 AlgoResult PatchPosExtractor::RepairWorkImage(bool isCallersBuffer) {
@@ -134,21 +133,30 @@ AlgoResult PatchPosExtractor::RepairWorkImage(bool isCallersBuffer) {
     return AlgoResult::SUCCESS;
 }
 
-void PatchPosExtractor::BuildWholeImage(const IntakeOptions& options) {
+AlgoResult PatchPosExtractor::BuildWholeImage(const IntakeOptions& options) {
     if (options.chartPaper) {
         chartPaper_ = {options.chartPaper->paperRect, options.chartPaper->paperFrameRect, {0, 0}, 0};
         useChartDefData_ = true;
     }
-    const bool isPaperKnown = chartPaper_.paperRect != Quad{};
-    SetWholeImage(isPaperKnown ? workImage_ : EliminateShading(), options.edit);
+    if (chartPaper_.paperRect != Quad{}) {
+        SetWholeImage(workImage_, options.edit);
+        return AlgoResult::SUCCESS;
+    }
+    bool isPaperSeen = false;
+    const cv::Mat paperAlone = EliminateShading(&isPaperSeen);
+    if (!isPaperSeen) return AlgoResult::PAPERLINE_IS_INVALID;
+    SetWholeImage(paperAlone, options.edit);
+    return AlgoResult::SUCCESS;
 }
 
-/// Finds the paper and erases the streaks from the working image. Returns a copy that is white outside the paper.
-cv::Mat PatchPosExtractor::EliminateShading() {
+/// Finds the paper and erases the streaks from the working image. Returns a copy that is white outside the paper, and
+/// tells `isPaperSeen` whether the edges found are the paper's rather than the backing's noise.
+cv::Mat PatchPosExtractor::EliminateShading(bool* isPaperSeen) {
     const ResultScope scope("PatchPosExtractor::EliminateShading");
     PaperAreaExtraction extraction;
     const AlgoResult result = extraction.Exec(workImage_);
     chartPaper_ = {extraction.CisPaperRect(), chartPaper_.paperFrameRect, {0, 0}, 0};
+    if (isPaperSeen != nullptr) *isPaperSeen = extraction.AreEdgesSupported();
 
     cv::Mat paperAlone = CloneLargeImage(workImage_);
     extraction.FillOutsidePaper(paperAlone);

@@ -23,7 +23,17 @@ cv::Mat ScanOf(const Quad& paper) {
 Quad FindPaper(const cv::Mat& scan) {
     PaperAreaExtraction extraction;
     EXPECT_EQ(extraction.Exec(scan), AlgoResult::SUCCESS);
+    EXPECT_TRUE(extraction.AreEdgesSupported());
     return extraction.CisPaperRect();
+}
+
+/// With Gaussian noise of `sigma` grey levels.
+cv::Mat WithNoise(const cv::Mat& clean, double sigma) {
+    cv::Mat1f levels(clean.size());
+    cv::RNG(7).fill(levels, cv::RNG::NORMAL, 0, sigma);
+    cv::Mat scan;
+    cv::add(clean, levels, scan, cv::noArray(), CV_8U);
+    return scan;
 }
 
 void ExpectNear(const Quad& found, const Quad& truth) {
@@ -57,12 +67,28 @@ TEST(PaperArea, FindsTurnedPaperAmongSpecks) {
 TEST(PaperArea, FindsPaperInTheNoiseOfASensor) {
     for (const double noise : {3.0, 4.0, 5.0}) {
         SCOPED_TRACE(noise);
-        const cv::Mat clean = ScanOf(TurnedPaper(2));
-        cv::Mat1f levels(clean.size());
-        cv::RNG(7).fill(levels, cv::RNG::NORMAL, 0, noise);
+        ExpectNear(FindPaper(WithNoise(ScanOf(TurnedPaper(2)), noise)), TurnedPaper(2));
+    }
+}
+
+TEST(PaperArea, KnowsWhenTheEdgesItFoundAreTheBackingsNoise) {
+    // Far beyond the sensor's noise the edges are chains of the steps that the noise makes: the paper's corners come
+    // out up to 350 pixels off, and without paper a box is drawn in the backing.
+    const cv::Mat paper = ScanOf(TurnedPaper(2));
+    const cv::Mat backing(paper.size(), CV_8UC1, kBacking);
+    const struct {
+        const char* what;
         cv::Mat scan;
-        cv::add(clean, levels, scan, cv::noArray(), CV_8U);
-        ExpectNear(FindPaper(scan), TurnedPaper(2));
+    } cases[] = {
+        {"paper, noise 8", WithNoise(paper, 8)},     {"paper, noise 10", WithNoise(paper, 10)},
+        {"paper, noise 12", WithNoise(paper, 12)},   {"paper, noise 15", WithNoise(paper, 15)},
+        {"backing, noise 7", WithNoise(backing, 7)}, {"backing, noise 10", WithNoise(backing, 10)},
+    };
+    for (const auto& [what, scan] : cases) {
+        SCOPED_TRACE(what);
+        PaperAreaExtraction extraction;
+        EXPECT_EQ(extraction.Exec(scan), AlgoResult::SUCCESS);
+        EXPECT_FALSE(extraction.AreEdgesSupported());
     }
 }
 

@@ -85,8 +85,8 @@ TEST_F(Intake, AnswersUselessImagesWithAResultCodeAndLeavesNoFile) {
         {"one pixel", RandomImage(1, 1), INVALID_INPUT_IMAGE},
         {"one even line", cv::Mat(1, 3638, CV_8UC1, 245), INVALID_INPUT_IMAGE},
         {"one noisy line", RandomImage(1, 3638), SUCCESS},
-        {"one column", RandomImage(300, 1), INVALID_INPUT_IMAGE},  // Every line is of one value.
-        {"two columns", RandomImage(300, 2), SUCCESS},
+        {"one column", RandomImage(300, 1), INVALID_INPUT_IMAGE},    // Every line is of one value.
+        {"two columns", RandomImage(300, 2), PAPERLINE_IS_INVALID},  // Its sides are the noise's.
         {"23 lines", RandomImage(23, 500), SUCCESS},
         {"34 lines", RandomImage(34, 500), SUCCESS},
         {"46 lines", RandomImage(46, 500), SUCCESS},
@@ -110,6 +110,27 @@ TEST_F(Intake, AnswersUselessImagesWithAResultCodeAndLeavesNoFile) {
         EXPECT_THAT(extractor->WholePatchLists(), IsEmpty());
         extractor.reset();
         EXPECT_THAT(directory_.Files(), IsEmpty());
+    }
+}
+
+TEST_F(Intake, SeesNoPaperWhereTheBackingsNoiseDrownsItsEdges) {
+    using enum AlgoResult;
+    cv::Mat noisyBacking(1500, sim::kSensorWidth, CV_8UC1);
+    cv::RNG(3).fill(noisyBacking, cv::RNG::NORMAL, sim::kBackingLevel, 10);
+    const struct {
+        const char* what;
+        cv::Mat image;
+        AlgoResult intake;
+    } cases[] = {
+        {"the sensor's noise", sim::Scanner(kSmallSheet, {}, {.noise = 5}).Scan(), SUCCESS},
+        {"noise of 8", sim::Scanner(kSmallSheet, {}, {.noise = 8}).Scan(), PAPERLINE_IS_INVALID},
+        {"noise of 10", sim::Scanner(kSmallSheet, {}, {.noise = 10}).Scan(), PAPERLINE_IS_INVALID},
+        {"noise of 15", sim::Scanner(kSmallSheet, {}, {.noise = 15}).Scan(), PAPERLINE_IS_INVALID},
+        {"no paper", noisyBacking, PAPERLINE_IS_INVALID},
+    };
+    for (const auto& [what, image, intake] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(CreatePatchPosExtractor(kModeNoiseReduction)->SetCisWholeImage(image), intake);
     }
 }
 

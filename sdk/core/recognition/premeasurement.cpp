@@ -175,7 +175,7 @@ ErrorCode CQuillmarCore::TakePremeasurementImage(const PreMeasurementInput& inpu
     SDKLOG_memoryInfo("after SetCisWholeImage");
     if (result == AlgoResult::SUCCESS) return kOk;
     SetPremeasurementError(result, PREMEASURE_E_UNEXPECTED);
-    return kErrPremeasureScanRefused;
+    return RefusedScanError(result, kErrPremeasureScanRefused);
 }
 
 ErrorCode CQuillmarCore::DetectPremeasurementPatches(uint8_t resolutionMode) {

@@ -1,6 +1,7 @@
 // The errors of the core's recognition, one for each place of failure.
 #pragma once
 
+#include "diagnostics/algoresult.h"
 #include "protocol/errorcode.h"
 
 constexpr ErrorCode kErrInvalidArgument = 1001;
@@ -24,6 +25,11 @@ constexpr ErrorCode kErrPremeasureDetection = 2058;
 constexpr ErrorCode kErrPremeasurePaperSize = 2059;
 constexpr ErrorCode kErrPremeasureNoExtractor = 2061;
 constexpr ErrorCode kErrPremeasureOutOfMemory = 2111;
+
+/// The error for a scan that the extractor refused: one in which it sees no paper has an error of its own.
+constexpr ErrorCode RefusedScanError(AlgoResult intake, ErrorCode refused) {
+    return intake == AlgoResult::PAPERLINE_IS_INVALID ? kErrPremeasurePaperSize : refused;
+}
 
 // The recognition and its modes.
 constexpr ErrorCode kErrPreviousMatchingFailed = 2124;

@@ -10,7 +10,7 @@ ErrorCode CQuillmarCore::SetCISImage(const cv::Mat& image, const IntakeOptions& 
     if (RenewPatchPosExtractor(kModeNoiseReduction)) {
         const AlgoResult intake = m_pPatchExtractor->SetCisWholeImage(image, options);
         SDKLOG_memoryInfo("after SetCisWholeImage");
-        result = intake == AlgoResult::SUCCESS ? kOk : kErrScanRefused;
+        result = intake == AlgoResult::SUCCESS ? kOk : RefusedScanError(intake, kErrScanRefused);
         if (result != kOk) SetPremeasurementError(intake, PREMEASURE_E_UNEXPECTED);
     }
     SDKLOG_printf("} %s -> %d\n", kName, result);
