@@ -1,6 +1,7 @@
 #include "chart/patchmetricsanalyses.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "diagnostics/log.h"
@@ -29,9 +30,23 @@ uint16_t WeightOfBin(const Samples& samples, int bin) {
     return weight;
 }
 
+int BinOf(float size) { return static_cast<int>(size / kBinWidthMm); }
+
+/// Whether two neighbouring sizes of about bin `smaller` add up to about bin `larger`, within a bin each. The larger
+/// is then two patches whose common edge showed there and not elsewhere, as between two patches of nearly one ink.
+bool ShowsItsHalves(const Samples& samples, int larger, int smaller) {
+    const auto isNear = [](float size, int bin) { return std::abs(BinOf(size) - bin) <= 1; };
+    for (size_t i = 1; i < samples.sizes.size(); ++i) {
+        const float first = samples.sizes[i - 1];
+        const float second = samples.sizes[i];
+        if (isNear(first, smaller) && isNear(second, smaller) && isNear(first + second, larger)) return true;
+    }
+    return false;
+}
+
 /// The fullest bin, each counted together with its fuller neighbour: sizes that straddle a bin edge split in two, and
-/// the two halves must not lose to a class of fewer sizes that fits into one bin. Of two equally full ones that with
-/// the stronger lines, and failing that the larger size.
+/// the two halves must not lose to a class of fewer sizes that fits into one bin. Of two equally full ones the smaller
+/// when the larger shows its halves, else that with the stronger lines, and failing that the larger size.
 int PickPeakBin(const Samples& samples) {
     const Histogram histogram(samples.sizes, kBinCount, 0, kBinCount * kBinWidthMm);
     const std::vector<float>& hist = histogram.hist;
@@ -44,6 +59,8 @@ int PickPeakBin(const Samples& samples) {
     const int first = GetHistogramNthPeakBin(withNeighbour, 0);
     const int second = GetHistogramNthPeakBin(withNeighbour, 1);
     if (withNeighbour[first] != withNeighbour[second]) return first;
+    const auto [smaller, larger] = std::minmax(first, second);
+    if (ShowsItsHalves(samples, larger, smaller)) return smaller;
     return WeightOfBin(samples, first) > WeightOfBin(samples, second) ? first : second;
 }
 

@@ -78,10 +78,17 @@ AlgoResult ImageSegmentation::Binarization() {
         binarizer.Exec(sheet_.image, kWhite, isQrMode ? ThresholdRule::QrCode : ThresholdRule::General));
 }
 
-/// Drops what is shorter than 4 mm both ways, such as text, and closes the gaps between patches up to 1.5 mm.
+/// Drops what is shorter than 4 mm both ways, such as text, and closes the gaps between patches up to 2 mm, the widest
+/// that a chart's gaps may be; a narrower closing parts a chart at its wider gaps. Between the blurred edges of its
+/// patches such a gap shows 20 pixels of paper or less; isolated patches, 2.5 mm apart or more, stay apart. The search
+/// for a code keeps its closing of 0.75 mm a side.
 AlgoResult ImageSegmentation::Morphology() {
+    constexpr int kChartClosingSteps = MmToPixels(0.85);  // each grows the ink by a pixel on either side
     const ResultScope scope("ImageSegmentation::Morphology");
-    MorphologicalFilter::ExecDirectionXY(sheet_.image, {gl_nSegMorphSize1, gl_nSegMorphSize2, gl_nSegMorphSize3});
+    const bool isQrMode = options_.mode == SegmentationMode::QrCode;
+    const int closingSteps = isQrMode ? gl_nSegMorphSize3 : kChartClosingSteps;
+    MorphologicalFilter::ExecDirectionXY(sheet_.image,
+                                         {gl_nSegMorphSize1, gl_nSegMorphSize1 + closingSteps, closingSteps});
     return scope.Return(AlgoResult::SUCCESS);
 }
 

@@ -65,6 +65,14 @@ TEST(PatchMetrics, BreakATieByVotesAndThenForTheLargerSize) {
     EXPECT_NEAR(PatchMetricsAnalyses::Analyze(lines, {}).patchWidth.mean, 100 * kMmPerPixel, 1e-5);
 }
 
+TEST(PatchMetrics, TakeTheSmallerOfTwoSizesWhenTheLargerShowsItsHalves) {
+    // Six patches of 160 bins, the edge between the first two and that between the next two unseen: two sizes of 320
+    // bins and then two of 160 bins, which make up the larger one. The larger sizes have the stronger lines.
+    HoughBins lines = BinsAt({0, 320, 640, 800, 960});
+    lines[0].votes = 500;
+    EXPECT_NEAR(PatchMetricsAnalyses::Analyze(lines, {}).patchWidth.mean, 80 * kMmPerPixel, 1e-5);
+}
+
 TEST(PatchLineFitter, PutsALineThroughEveryPatch) {
     struct Case {
         const char* name;

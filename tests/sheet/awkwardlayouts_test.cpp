@@ -15,6 +15,7 @@ struct Layout {
     const char* name;
     sim::SheetDesign design;
     sim::Placement placement;
+    sim::SensorFlaws flaws = {};
 };
 
 /// Its last column holds `filled` patches from the top; the simulator draws that column as an area of its own.
@@ -129,6 +130,14 @@ std::vector<Layout> Layouts() {
                                   .patchSize = {6, 9},
                                   .palette = sim::Palette::Strong,
                                   .hasLabels = true};
+    // Its first two patches are of nearly one ink, and so are the next two, one and four grey levels apart under a
+    // noise of 4.5: each pair looks like one patch twice as long.
+    const sim::AreaDesign inkedInPairs = {
+        .origin = {50, 60},
+        .rows = 6,
+        .cols = 1,
+        .patchSize = {13.8, 13.6},
+        .inks = {{178, 178, 178}, {177, 177, 177}, {65, 65, 65}, {69, 69, 69}, {91, 91, 91}, {144, 144, 144}}};
     return {
         // Spacers over a quarter of a patch wide: wider than a gap may be beside such patches.
         {"StripWithTonedSpacers",
@@ -169,6 +178,10 @@ std::vector<Layout> Layouts() {
         {"TallChartBelowCropMarks", WithCropMarksAbove(tall, 9), {.skew = -0.3}},
         {"TwoWideRowsSideBySide", TwoWideStrips(Axis::X), {.skew = 0.5}},
         {"TwoWideColumnsSideBySide", TwoWideStrips(Axis::Y), {.skew = -0.5}},
+        {"StripOfPatchesInkedInPairs",
+         {.size = sim::kA5, .paperLevel = 209, .areas = {inkedInPairs}},
+         {.skew = -1},
+         {.noise = 4.5}},
     };
 }
 
@@ -183,7 +196,7 @@ void PrintTo(const Layout& layout, std::ostream* stream) { *stream << layout.nam
 }  // namespace
 
 TEST_P(AwkwardLayout, IsReadPatchForPatch) {
-    const sim::Scanner scanner(GetParam().design, GetParam().placement);
+    const sim::Scanner scanner(GetParam().design, GetParam().placement, GetParam().flaws);
     ASSERT_EQ(extractor_->SetCisWholeImage(scanner.Scan()), AlgoResult::SUCCESS);
     ASSERT_EQ(extractor_->DetectPatchForWholeImage(), AlgoResult::SUCCESS);
     EXPECT_TRUE(MatchesTruth(extractor_->WholePatchLists(), scanner));

@@ -46,6 +46,10 @@ std::vector<SheetCase> StandardCharts() {
         {"Gapped30mm",
          OnA5({{.origin = {11, 25}, .rows = 4, .cols = 4, .patchSize = {30, 30}, .gap = {1.6, 1.6}}}),
          {.position = 0.9, .skew = 1}},
+        // Gaps as wide as a chart's gaps may be, which the rows and columns must not be parted at.
+        {"GappedBy2mm",
+         OnA5({{.origin = {15, 30}, .rows = 5, .cols = 6, .patchSize = {16, 16}, .gap = {1.95, 1.95}}}),
+         {.skew = 0.7}},
         {"OblongWithShortLastRow", OnA5({{.rows = 9, .cols = 12, .patchSize = {8, 14}, .missingInLastRow = 5}})},
         {"ColouredSpacers",
          OnA5({{.rows = 13, .cols = 12, .patchSize = {8, 10}, .gap = {1, 0}, .spacers = Spacers::BetweenColumns}}),
