@@ -18,6 +18,10 @@ double OuterDistance(const LineGroup& low, const LineGroup& high) { return CalcL
 
 double InnerDistance(const LineGroup& low, const LineGroup& high) { return CalcLineDistance(low.Last(), high.First()); }
 
+double CentreDistance(const LineGroup& low, const LineGroup& high) {
+    return (OuterDistance(low, high) + InnerDistance(low, high)) / 2;
+}
+
 void Chain(LineGroup& low, LineGroup& high, int nPatches) {
     low.nPatches = nPatches;
     low.flags |= kLineBoundary;
@@ -133,6 +137,7 @@ PatchLineFitter::Run PatchLineFitter::DetectContiguousPatches(Groups groups, Mar
         }
         if (marking == Marking::SetFlags) Chain(groups[previous], groups[i], 1);
         ++run.length;
+        run.misfit += std::abs(CentreDistance(groups[previous], groups[i]) - sizes_.MeanInterval());
         previous = i;
     }
     Log_printf_("%s(FirstGroup:%p EndGroup:%p SetFlags:%d) -> Length:%zu EndGroup:%p\n",
@@ -142,13 +147,15 @@ PatchLineFitter::Run PatchLineFitter::DetectContiguousPatches(Groups groups, Mar
     return run;
 }
 
-/// Makes the first of the longest runs the core of the chain.
+/// Makes the longest run the core of the chain; of runs as long, the one whose links keep closest to the patch
+/// interval, and of those the first. A stray line a little before the first boundary, such as the stems of row labels
+/// that touch the chart, starts a run as long as the true one, whose first patch is too wide by the line's distance.
 PatchLineFitter::Run PatchLineFitter::FindLongestContiguousPatches() {
     const ResultScope scope("PatchLineFitter::FindLongestContiguousPatches", "(ChartID:%d Type:%d %sLines)", chart_.id,
                             static_cast<int>(chart_.chartType), GetLineDirectionName(direction_));
     Run best;
-    for (Groups rest = lineGroups_; rest.size() > best.length + 1; rest = rest.subspan(1)) {
-        if (const Run run = DetectContiguousPatches(rest, Marking::None); run.length > best.length) best = run;
+    for (Groups rest = lineGroups_; rest.size() > std::max<size_t>(best.length, 1); rest = rest.subspan(1)) {
+        if (const Run run = DetectContiguousPatches(rest, Marking::None); run.IsBetterThan(best)) best = run;
     }
     if (best.length > 0) DetectContiguousPatches(best.groups, Marking::SetFlags);
     Log_printf_("%s -> MaxLength:%zu pFirstGroup:%p pEndGroup:%p\n", scope.Name(), best.length,

@@ -47,6 +47,11 @@ private:
     struct Run {
         Groups groups;
         size_t length = 0;  ///< In patches.
+        double misfit = 0;  ///< In pixels: how far the links stray from the mean patch interval, summed.
+
+        bool IsBetterThan(const Run& other) const {
+            return length > other.length || (length == other.length && length > 0 && misfit < other.misfit);
+        }
     };
 
     enum class Marking { None, SetFlags };

@@ -101,6 +101,8 @@ TEST(PatchLineFitter, PutsALineThroughEveryPatch) {
          50,
          0,
          {25, 75, 125, 175, 225, 275, 325}},
+        // Like the stems of row labels beside the first column: a run from it is as long as the true one.
+        {"a stray line just before the first boundary", {5, 25, 75, 125, 175}, 200, 50, 0, {50, 100, 150}},
         {"no two edges one patch apart", {0, 100, 200}, 202, 50, 0, {}},
         {"a single edge", {50}, 100, 50, 0, {}},
         {"patches too small", {0, 40, 80}, 82, 40, 0, {}},

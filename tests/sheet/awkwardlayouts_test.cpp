@@ -204,3 +204,29 @@ TEST_P(AwkwardLayout, IsReadPatchForPatch) {
 
 INSTANTIATE_TEST_SUITE_P(, AwkwardLayout, testing::ValuesIn(Layouts()),
                          [](const testing::TestParamInfo<Layout>& info) { return info.param.name; });
+
+namespace {
+
+/// Butted patches whose row letters almost touch the first column: the letters' stems line up a little before the
+/// column's left edge, as one more boundary.
+std::vector<Layout> RowLabelsTouchingTheFirstColumn() {
+    const auto labelled = [](double patch, double labelDistance) {
+        const sim::AreaDesign area = {.origin = {24, 30},
+                                      .rows = 12,
+                                      .cols = 14,
+                                      .patchSize = {patch, patch},
+                                      .hasLabels = true,
+                                      .labelDistance = labelDistance};
+        return sim::SheetDesign{.size = sim::kA5, .areas = {area}};
+    };
+    return {
+        {"Patches6mmLabels018mmAway", labelled(6.05, 0.18), {}},
+        {"Patches6mmLabels01mmAway", labelled(6, 0.1), {.skew = 1}},
+        {"Patches7mmLabels018mmAway", labelled(7, 0.18), {.skew = 1}},
+    };
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(RowLabelsTouching, AwkwardLayout, testing::ValuesIn(RowLabelsTouchingTheFirstColumn()),
+                         [](const testing::TestParamInfo<Layout>& info) { return info.param.name; });
