@@ -151,8 +151,8 @@ AlgoResult ChartProcessorBase::CreatePatchList(const cv::Size& patchSize, int8_t
 
 /// Removes the outer rows and columns that were only guessed and turn out to be paper, and the paper at the far end of
 /// the last ones or the near end of the first, and shrinks the chart with them. The markers of an iSis chart tell its
-/// rows, a row of paper-white patches too, and its patches fill it row by row: there only the end of a short last row
-/// is paper.
+/// rows, a row of paper-white patches too, and its patches fill it row by row: there only the ends of its last and
+/// first rows are walked, the first for a sheet fed turned.
 AlgoResult ChartProcessorBase::TrimPatchList(VQ::PatchList& list) {
     if (!IsIsis()) {
         MarkBlankOuterLines(list, railLineEqList_, Axis::Y, wholeImage_);

@@ -292,10 +292,11 @@ TEST_F(Recognition, RefusesWhatItCannotWorkWith) {
     }
 }
 
-TEST_F(Recognition, FindsNoAreaOnBlankPaper) {
+TEST_F(Recognition, FindsNoAreaOnBlankPaperAndSaysSo) {
     Job job({.size = sim::kA6});
     ASSERT_EQ(core_.PatchRecognition(job.Request(RECOG_AUTO, Given::Nothing)), kOk);
     EXPECT_EQ(ReadReportedChart(core_).layout.allAreaCount, 0U);
+    EXPECT_NE(core_.GetConfidence() & ZR5_CONFIDENCE_E_PATCH_COUNT_MISMATCH, 0U);
 }
 
 TEST_F(Recognition, GivesTheHostAPictureOnWhichItsPointsLie) {
