@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "diagnostics/logscope.h"
 #include "geometry/rounding.h"
@@ -32,15 +33,17 @@ std::optional<GreyCounts> CalcRectAreaHistogram(const cv::Mat& image, const Boun
     return counts;
 }
 
+/// The commonest grey level inside `rect`; nothing when its inside is empty or off the image.
+std::optional<int> CommonestLevel(const cv::Mat& sheet, const Bounds& rect) {
+    const auto counts = CalcRectAreaHistogram(sheet, rect);
+    return counts ? std::optional(Histogram_FindPeaks(*counts).maxPeak) : std::nullopt;
+}
+
 /// The commonest grey level of `a` minus that of `b`; the most there can be when either has none.
 int PatchColorDiff(const cv::Mat& sheet, const Bounds& a, const Bounds& b) {
     const ResultScope scope("ChartProcessorBase::PatchColorDiff");
-    const auto commonestLevel = [&](const Bounds& rect) -> std::optional<int> {
-        const auto counts = CalcRectAreaHistogram(sheet, rect);
-        return counts ? std::optional(Histogram_FindPeaks(*counts).maxPeak) : std::nullopt;
-    };
-    const auto levelA = commonestLevel(a);
-    const auto levelB = levelA ? commonestLevel(b) : std::nullopt;
+    const auto levelA = CommonestLevel(sheet, a);
+    const auto levelB = levelA ? CommonestLevel(sheet, b) : std::nullopt;
     int difference = kWhite;
     if (levelA && levelB) {
         difference = *levelA - *levelB;
@@ -94,13 +97,11 @@ private:
         const int neighbour = line + outward;
         const std::optional<Span> reference = FindSpan(neighbour);
         if (!reference || LeavesScan(*reference)) return;
-        // An empty place shows the paper's own level: its commonest level and that of the paper beyond the line differ
-        // by no more than the rounding of each to a whole level. A faint tint lies a few levels off, a light one ten.
-        constexpr int kPaperLevelMax = 1;  // grey levels
+        const int paperLevelMax = PaperLevelSpread(line, *reference);
         const auto positionAt = [&](int step) { return outward > 0 ? LineLength() - 1 - step : step; };
         const auto isPaper = [&](int position) {
             return IsDeleting(PatchAt(line, position)) ||
-                   CellLooksLike(line, position, neighbour, *reference, kPaperLevelMax);
+                   CellLooksLike(line, position, neighbour, *reference, paperLevelMax);
         };
         int run = 0;
         while (run < LineLength() && isPaper(positionAt(run))) ++run;
@@ -109,6 +110,35 @@ private:
         list_.confidenceFlags |= ZR5_CONFIDENCE_W_WHITE_BORDER_DELETED;
         Log_printf_("%s %d: %d cells at its %s end marked as DELETED.\n", isRows_ ? "Row" : "Col", line, run,
                     outward > 0 ? "far" : "near");
+    }
+
+    /// How far apart the commonest levels of an empty place and of the bare paper beyond it may lie, in grey levels: as
+    /// far as those of the cells across `reference`, beyond the line, lie, leaving out the lightest and the darkest
+    /// tenth, where a mark may lie. On a smooth paper that is the rounding of each to a whole level; a coarse grain
+    /// moves the commonest level of a small cell further. A faint tint lies a few levels off, and a light one ten,
+    /// which no grain may swallow.
+    int PaperLevelSpread(int line, const Span& reference) const {
+        constexpr int kRoundingMax = 1;    // grey levels
+        constexpr int kLightTintMin = 10;  // grey levels
+        constexpr int kTrimmedShare = 10;
+        std::vector<int> levels;
+        for (int position = 0; position < LineLength(); ++position) {
+            if (const auto level = CommonestLevel(sheet_.image, Beside(line, position, reference)))
+                levels.push_back(*level);
+        }
+        if (levels.empty()) return kRoundingMax;
+        std::ranges::sort(levels);
+        const size_t trimmed = levels.size() / kTrimmedShare;
+        const int spread = levels[levels.size() - 1 - trimmed] - levels[trimmed];
+        Log_printf_("Paper beyond the line: levels %d to %d\n", levels[trimmed], levels[levels.size() - 1 - trimmed]);
+        return std::clamp(spread, kRoundingMax, kLightTintMin - 1);
+    }
+
+    /// The place across `reference` beside the patch at `position` of `line`.
+    Bounds Beside(int line, int position, const Span& reference) const {
+        const Bounds box = PatchAt(line, position).quad.BoundingBox();
+        return isRows_ ? Bounds{box.left, reference.low, box.right, reference.high}
+                       : Bounds{reference.low, box.top, reference.high, box.bottom};
     }
 
     int LineCount() const { return static_cast<int>(isRows_ ? list_.rows : list_.cols); }
@@ -169,8 +199,7 @@ private:
     /// `maxDifference` grey levels.
     bool CellLooksLike(int line, int position, int neighbour, const Span& reference, int maxDifference) const {
         const Bounds box = PatchAt(line, position).quad.BoundingBox();
-        const Bounds beside = isRows_ ? Bounds{box.left, reference.low, box.right, reference.high}
-                                      : Bounds{reference.low, box.top, reference.high, box.bottom};
+        const Bounds beside = Beside(line, position, reference);
         if (isRows_) {
             Log_printf_("\nPatchColorDiff(row1:%d row2:%d col:%d)\n", line, neighbour, position);
         } else {

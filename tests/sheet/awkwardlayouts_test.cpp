@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <opencv2/imgproc.hpp>
 
 #include "patchposextractor.h"
 #include "simulator/sheet/palette.h"
@@ -230,3 +231,69 @@ std::vector<Layout> RowLabelsTouchingTheFirstColumn() {
 
 INSTANTIATE_TEST_SUITE_P(RowLabelsTouching, AwkwardLayout, testing::ValuesIn(RowLabelsTouchingTheFirstColumn()),
                          [](const testing::TestParamInfo<Layout>& info) { return info.param.name; });
+
+namespace {
+
+/// A 6 mm grid whose last row ends in four empty places, on a paper with a grain both fine and coarse.
+struct GrainedPaper {
+    const char* name;
+    double gap;         ///< Between the patches, in millimetres.
+    double coarseness;  ///< Of the coarse grain: its scale, in millimetres.
+    double noise;
+    uint32_t seed;
+};
+
+/// `scan` darkened and lightened by a smooth texture of `coarseness` mm, whose standard deviation is `deviation` grey
+/// levels on bare paper.
+cv::Mat WithCoarseGrain(const cv::Mat& scan, double coarseness, double deviation, uint32_t seed) {
+    constexpr double kPixelsPerMm = 300 / 25.4;
+    constexpr double kPaperLevel = 212;
+    cv::Mat1f grain(scan.size());
+    cv::RNG(seed).fill(grain, cv::RNG::NORMAL, 0, 1);
+    cv::GaussianBlur(grain, grain, {}, coarseness * kPixelsPerMm);
+    cv::Scalar mean;
+    cv::Scalar spread;
+    cv::meanStdDev(grain, mean, spread);
+    grain = grain * (deviation / kPaperLevel / spread[0]) + 1;
+    cv::Mat1f levels;
+    scan.convertTo(levels, CV_32F);
+    cv::Mat textured;
+    cv::Mat1f(levels.mul(grain)).convertTo(textured, CV_8U);
+    return textured;
+}
+
+class EmptyPlacesOnGrainedPaper : public testing::TestWithParam<GrainedPaper> {
+protected:
+    ScratchDirectory directory_;
+    std::unique_ptr<PatchPosExtractor> extractor_ = CreatePatchPosExtractor(0);
+};
+
+void PrintTo(const GrainedPaper& paper, std::ostream* stream) { *stream << paper.name; }
+
+}  // namespace
+
+// Each of these sheets once kept three or all of its four empty places as patches.
+TEST_P(EmptyPlacesOnGrainedPaper, AreLeftOut) {
+    constexpr double kCoarseDeviation = 3;  // grey levels
+    const GrainedPaper& paper = GetParam();
+    const sim::AreaDesign grid = {.origin = {20, 30},
+                                  .rows = 14,
+                                  .cols = 20,
+                                  .patchSize = {6, 6},
+                                  .gap = {paper.gap, paper.gap},
+                                  .missingInLastRow = 4};
+    const sim::Scanner scanner({.paperGrain = 2.5, .areas = {grid}, .seed = paper.seed},
+                               {.skew = -0.6 + 0.3 * paper.seed}, {.noise = paper.noise, .seed = paper.seed});
+    const cv::Mat scan = WithCoarseGrain(scanner.Scan(), paper.coarseness, kCoarseDeviation, paper.seed);
+    ASSERT_EQ(extractor_->SetCisWholeImage(scan), AlgoResult::SUCCESS);
+    ASSERT_EQ(extractor_->DetectPatchForWholeImage(), AlgoResult::SUCCESS);
+    EXPECT_TRUE(MatchesTruth(extractor_->WholePatchLists(), scanner));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , EmptyPlacesOnGrainedPaper,
+    testing::Values(GrainedPaper{"Butted1mmGrain", 0, 1, 2.5, 2}, GrainedPaper{"Butted2mmGrain", 0, 2, 1, 2},
+                    GrainedPaper{"Butted2mmGrainNoisy", 0, 2, 4, 2}, GrainedPaper{"Butted3mmGrain", 0, 3.5, 2.5, 2},
+                    GrainedPaper{"Gapped1mmGrain", 1, 1, 4, 2}, GrainedPaper{"Gapped2mmGrain", 1, 2, 2.5, 1},
+                    GrainedPaper{"Gapped3mmGrain", 1, 3.5, 2.5, 2}, GrainedPaper{"Gapped5mmGrain", 1, 5, 4, 3}),
+    [](const testing::TestParamInfo<GrainedPaper>& info) { return info.param.name; });
