@@ -92,7 +92,8 @@ private:
     };
 
     /// Marks the run of cells of `line`, from its end on the side of `outward` (+1 the far end, -1 the near end) on,
-    /// that look like the paper beyond the line, when it holds at least `cellsMin` cells and not the whole line.
+    /// that look like the paper beyond the line, when it holds at least `cellsMin` cells that are not left out yet, and
+    /// not the whole line.
     void MarkPaperAtEnd(int line, int outward, int cellsMin) {
         const int neighbour = line + outward;
         const std::optional<Span> reference = FindSpan(neighbour);
@@ -103,9 +104,14 @@ private:
             return IsDeleting(PatchAt(line, position)) ||
                    CellLooksLike(line, position, neighbour, *reference, paperLevelMax);
         };
+        // The cells that the other axis left out already belong to the empty end of its line: a grid has a short last
+        // row or a short last column, not both, so they make no run of this line's own.
         int run = 0;
-        while (run < LineLength() && isPaper(positionAt(run))) ++run;
-        if (run < cellsMin || run == LineLength()) return;  // A whole line goes only when it was extrapolated.
+        int ownCells = 0;
+        for (; run < LineLength() && isPaper(positionAt(run)); ++run) {
+            if (!IsDeleting(PatchAt(line, positionAt(run)))) ++ownCells;
+        }
+        if (ownCells < cellsMin || run == LineLength()) return;  // A whole line goes only when it was extrapolated.
         for (int step = 0; step < run; ++step) PatchAt(line, positionAt(step)).flags |= kPatchDeleting;
         list_.confidenceFlags |= ZR5_CONFIDENCE_W_WHITE_BORDER_DELETED;
         Log_printf_("%s %d: %d cells at its %s end marked as DELETED.\n", isRows_ ? "Row" : "Col", line, run,

@@ -85,6 +85,7 @@ void PaperAreaExtraction::FindEndEdges() {
     const std::optional<EndEdge> top = FindPaperEdgeTB2(End::Top);
     const std::optional<EndEdge> bottom = FindPaperEdgeTB2(End::Bottom);
 
+    areEndsFound_ = top && bottom;
     // A missing edge runs parallel to the other one.
     topEdge_ = top ? *top : EdgeOnBorder(End::Top, bottom ? bottom->line.slope : 0);
     bottomEdge_ = bottom ? *bottom : EdgeOnBorder(End::Bottom, top ? top->line.slope : 0);

@@ -16,8 +16,9 @@
 class PaperAreaExtraction {
 public:
     /// Finds the paper in a CV_8UC1 image, and repairs in place the streaks that show inside its top and bottom edges.
-    /// An edge that is not found, or is tilted by more than gl_nAnglePaper, is taken to lie on the image's border.
-    /// Returns SUCCESS or PAPERLINE_IS_INVALID.
+    /// An edge that is not found, or is tilted by more than gl_nAnglePaper, is taken to lie on the image's border; but
+    /// a side that is not found between a top and a bottom edge that were, and whose ends lie well inside the image,
+    /// joins those ends. Returns SUCCESS or PAPERLINE_IS_INVALID.
     AlgoResult Exec(const cv::Mat& grey);
 
     /// The paper's corners after a successful Exec, else all zero.
@@ -79,6 +80,7 @@ private:
     FittedLine leftEdge_;  ///< x by y, as is the right one.
     FittedLine rightEdge_;
     bool areEdgesSupported_ = true;
+    bool areEndsFound_ = false;  ///< Both the top and the bottom edge were found, rather than taken on the border.
     NoiseRanges noiseRanges_;
     std::array<std::vector<cv::Point>, kPointSetCount> edgePoints_;  ///< Filled only while the log is open.
 };

@@ -295,14 +295,21 @@ std::optional<FittedLine> PaperAreaExtraction::TraceSideEdge(Side side) {
     NotePoints(kSideCandidates, Name(side), candidates);
     Points points = WithoutOutliers(candidates);
     NotePoints(kSidePoints, Name(side), points);
-    if (!HasEnoughPoints(points, Name(side))) return std::nullopt;
-    std::optional<FittedLine> line = FitLine(points);
+    // A side that is not seen joins the ends of the top and bottom edges when both were found and stop short of the
+    // border by more than the window. The paper does not reach the border then, and to take that for the side would
+    // take the backing beside the paper for paper, and the bare paper for a chart.
+    const bool isSeen = HasEnoughPoints(points, Name(side));
+    const double border = side == Side::Left ? cisRect_.left : cisRect_.right;
+    const auto reachesBorder = [&](const Point& end) { return kSideWindow.Contains(border - end.v, direction); };
+    if (!isSeen && (!areEndsFound_ || std::ranges::any_of(ends, reachesBorder))) return std::nullopt;
+    std::optional<FittedLine> line = isSeen ? FitLine(points) : expected;
     if (!line) return std::nullopt;
 
     // A side through the ends of the top and bottom edges rests on those; one of its own, on the rows sampled.
-    const bool isOwnLine = PassesNear(*line, ends, direction);
+    const bool isOwnLine = isSeen && PassesNear(*line, ends, direction);
     if (!isOwnLine) {
-        Log_puts_(side == Side::Left ? "Left regression line is tilted.\n" : "Right regression line is tilted.\n");
+        if (isSeen)
+            Log_puts_(side == Side::Left ? "Left regression line is tilted.\n" : "Right regression line is tilted.\n");
         points = ends;
         line = expected;
     }

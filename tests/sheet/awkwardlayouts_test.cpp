@@ -124,6 +124,11 @@ std::vector<Layout> Layouts() {
     sim::AreaDesign beginsWithPaper = shortLastRow;
     beginsWithPaper.inks = sim::ChooseInks(sim::Palette::Strong, shortLastRow.PatchCount(), random);
     beginsWithPaper.inks.front() = sim::kNoInk;
+    // Fed turned, the patch of bare paper at the end of the last full row lies at the near end of the first column,
+    // just below the empty places of the short row, and looks like one more of them.
+    sim::AreaDesign paperAboveTheEmptyPlaces = shortLastRow;
+    paperAboveTheEmptyPlaces.inks = sim::ChooseInks(sim::Palette::Strong, shortLastRow.PatchCount(), random);
+    paperAboveTheEmptyPlaces.inks[(shortLastRow.rows - 1) * shortLastRow.cols - 1] = sim::kNoInk;
     // Over three times as tall as it is wide, and so shaped like a strip, though twelve columns wide.
     const sim::AreaDesign tall = {.origin = {20, 30},
                                   .rows = 27,
@@ -175,6 +180,9 @@ std::vector<Layout> Layouts() {
           .areas = {{.origin = {20, 30}, .rows = 14, .cols = 12, .patchSize = {6, 6}, .missingInLastRow = 4}}},
          {.skew = 0.5, .quarterTurns = 2}},
         {"ShortLastColumnFedTurned", {.areas = WithShortLastColumn(full, 3)}, {.skew = -0.5, .quarterTurns = 2}},
+        {"PaperWhitePatchAboveTheEmptyPlacesFedTurned",
+         {.areas = {paperAboveTheEmptyPlaces}},
+         {.skew = 0.5, .quarterTurns = 2}},
         {"ShortLastRowAndAPaperWhiteFirstPatch", {.areas = {beginsWithPaper}}, {.skew = -0.4}},
         {"TallChartBelowCropMarks", WithCropMarksAbove(tall, 9), {.skew = -0.3}},
         {"TwoWideRowsSideBySide", TwoWideStrips(Axis::X), {.skew = 0.5}},

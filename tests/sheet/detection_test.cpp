@@ -282,14 +282,18 @@ TEST_F(Detection, ReadsASheetWhoseRawImageCannotBeParkedInAFile) {
 
 // Noisy scans: the paper's edges are sought through a slit along them.
 
+// From a noise of 5 levels the backing makes steps of its own beside the paper, and a side of the paper may go unseen.
+// Were the paper taken to reach the sensor's edge there, the bare paper would be read as a chart, with patches on it.
 TEST_F(Detection, ReadsAChartThroughTheNoiseOfAWornSensor) {
     const sim::SheetDesign design = {
         .size = sim::kA5, .areas = {{.origin = {25, 40}, .rows = 6, .cols = 8, .patchSize = {10, 10}, .gap = {1, 1}}}};
-    for (const double noise : {3.5, 4.0, 4.5}) {
-        SCOPED_TRACE(noise);
-        const sim::Scanner scanner(design, {.skew = 1}, {.noise = noise});
-        extractor_ = CreatePatchPosExtractor(0);
-        ASSERT_EQ(Detect(scanner), AlgoResult::SUCCESS);
-        EXPECT_TRUE(MatchesTruth(extractor_->WholePatchLists(), scanner));
+    for (const double position : {0.5, 0.9}) {
+        for (const double noise : {3.5, 4.0, 4.5, 5.0, 5.5}) {
+            SCOPED_TRACE(testing::Message() << "position " << position << ", noise " << noise);
+            const sim::Scanner scanner(design, {.position = position, .skew = 1}, {.noise = noise});
+            extractor_ = CreatePatchPosExtractor(0);
+            ASSERT_EQ(Detect(scanner), AlgoResult::SUCCESS);
+            EXPECT_TRUE(MatchesTruth(extractor_->WholePatchLists(), scanner));
+        }
     }
 }
