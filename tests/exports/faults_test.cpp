@@ -1,5 +1,7 @@
 // Whatever goes wrong, and whenever: the sheet ends in the fault's status, and the next one is none the worse.
 
+#include <thread>
+
 #include "host.h"
 #include "support/filesizelimit.h"
 
@@ -151,6 +153,50 @@ TEST(Fault, AReadingThatNoLineMeasurementAskedForIsFiledUnderNoPatch) {
         if (moment == Moment::AfterTheExit) host.instrument.Send(stray);
     }
     ExpectNextSheetToSucceed(host);
+}
+
+/// A line of the scan, from the unit's own number for it.
+sim::Bytes LineNotice(uint32_t line, uint8_t level) {
+    constexpr size_t kPixelOffset = 10;
+    sim::Bytes notice = sim::Words({0x0304, 0, line});
+    notice.resize(kPixelOffset + ZR5_CIS_WIDTH, level);
+    return notice;
+}
+
+// The bands are compared with the sheet's scan. A line far beyond it, or before it, must not make that scan another.
+TEST(Fault, ALineThatTheUnitSendsBesideTheSheetLeavesItsScanAsItWas) {
+    enum class Moment { DuringTheCapture, AfterTheCapture, AsTheMeasurementStarts };
+    struct Case {
+        Moment moment;
+        uint32_t line;
+    };
+    const Case cases[] = {{Moment::DuringTheCapture, ZR5_CIS_LINE_MAX - 1},
+                          {Moment::AfterTheCapture, ZR5_CIS_LINE_MAX - 1},
+                          {Moment::AsTheMeasurementStarts, ZR5_CIS_LINE_MAX - 1},
+                          {Moment::AsTheMeasurementStarts, 0}};  // the sheet starts at line 40
+    for (const Case& stray : cases) {
+        Host host;
+        std::thread sender;
+        host.onEvent = [&](const Event& event) {
+            const sim::Bytes notice = LineNotice(stray.line, UINT8_MAX);
+            if (event.status == SDK_RUN_CAPTURE && stray.moment == Moment::DuringTheCapture) {
+                sender = std::thread([&host, notice] {
+                    const auto isCapturing = [](const sim::BaseUnit& unit) {
+                        return unit.CurrentStatus().motion == sim::Motion::Capturing;
+                    };
+                    if (host.instrument.Await(isCapturing, std::chrono::seconds(30))) host.instrument.Send(notice);
+                });
+            }
+            if ((event.status == SDK_WAIT_CAPTURE_COMPLETION && stray.moment == Moment::AfterTheCapture) ||
+                (event.status == SDK_RUN_MEASURE && stray.moment == Moment::AsTheMeasurementStarts))
+                host.instrument.Send(notice);
+        };
+        ASSERT_TRUE(host.Connect());
+        const sim::FedSheet sheet = Slipping(SmallChart());
+        EXPECT_EQ(host.RunUntilItEnds(sheet), SDK_WAIT_MEASURE_COMPLETION) << "line " << stray.line;
+        EXPECT_TRUE(AreTrueReadings(sheet.scanner.Sheet())) << "line " << stray.line;
+        if (sender.joinable()) sender.join();
+    }
 }
 
 // The files written beside a sheet are diagnostics, or spare memory: none of them may fail it.
