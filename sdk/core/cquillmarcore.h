@@ -323,9 +323,12 @@ public:
     ErrorCode DrivePulse(const JIG_PulseDrive& drive);
     ErrorCode GetPostion(JIG_Position& position);
 
+    /// Which way round the pixels of a capture's lines come: as the unit's factory data say, or as those of the last.
+    enum class LineOrder { AskTheUnit, KeepTheLast };
+
     /// Empties the stored CIS lines; the new ones arrive while the unit is Capturing. Writes its own opening and
     /// closing lines to the image library's log.
-    ErrorCode StartCapture(const JIG_Capture& capture);
+    ErrorCode StartCapture(const JIG_Capture& capture, LineOrder order = LineOrder::AskTheUnit);
 
     /// Empties the stored CIS lines.
     ErrorCode StartPositionCalibration(const JIG_PositionCalibration& calibration);

@@ -199,6 +199,42 @@ TEST(Fault, ALineThatTheUnitSendsBesideTheSheetLeavesItsScanAsItWas) {
     }
 }
 
+// A band whose pixels came the other way round would put each point in the wrong place.
+TEST(Fault, ABandComesTheWayRoundOfItsSheetWhateverTheUnitSaysOfItselfMeanwhile) {
+    struct Case {
+        const char* name;
+        uint8_t series;
+        sim::ReplyFault reply;
+    };
+    constexpr uint8_t kUnmirrored = 0x99;
+    constexpr size_t kSeriesOffset = 8;
+    sim::Bytes otherSeries = sim::UnitMemory().factoryData;
+    otherSeries[kSeriesOffset] = kUnmirrored;
+    const Case cases[] = {
+        {"a unit whose lines come straight, that leaves its factory data unread",
+         kUnmirrored,
+         {.command = 0x0001, .result = sim::kNotNow, .times = 100}},
+        {"a unit whose lines come mirrored, that then claims the other series",
+         sim::UnitMemory().factoryData[kSeriesOffset],
+         {.command = 0x0001,
+          .kind = sim::ReplyFault::Kind::Replaced,
+          .message = sim::Join({sim::Words({0x0001, sim::kDone}), otherSeries}),
+          .times = 100}},
+    };
+    for (const Case& unit : cases) {
+        sim::InstrumentOptions options;
+        options.memory.factoryData[kSeriesOffset] = unit.series;
+        Host host(Host::Link::Network, options);
+        host.onEvent = [&](const Event& event) {
+            if (event.status == SDK_RUN_MEASURE) host.instrument.Plan(unit.reply);
+        };
+        ASSERT_TRUE(host.Connect());
+        const sim::FedSheet sheet = Slipping(SmallChart());
+        EXPECT_EQ(host.RunUntilItEnds(sheet), SDK_WAIT_MEASURE_COMPLETION) << unit.name;
+        EXPECT_TRUE(AreTrueReadings(sheet.scanner.Sheet())) << unit.name;
+    }
+}
+
 // The files written beside a sheet are diagnostics, or spare memory: none of them may fail it.
 TEST(Fault, ASheetReadsRightWhenTheDiskIsFull) {
     Host host;

@@ -52,7 +52,9 @@ ErrorCode CQuillmarCore::GetImageSectionStart(uint32_t start, uint32_t end, uint
 
     ErrorCode result = kOk;
     if (isFirst || m_pBuffer->StoredLines().last < int64_t{end}) {
-        result = StartCapture({JIG_CAPTURE_SECTION, kCaptureParameter, validStart, end});
+        // A band is compared with the sheet's scan, so it must come the same way round, whatever the unit says of
+        // itself meanwhile, or fails to say.
+        result = StartCapture({JIG_CAPTURE_SECTION, kCaptureParameter, validStart, end}, LineOrder::KeepTheLast);
         if (result == kOk) {
             isFirst = false;
             result = PollingStatus(Mecha::Capturing, MechaWait::While, kCaptureLimit);
