@@ -97,6 +97,9 @@ public:
     /// From the lowest to the highest line received: m_ImageStart and m_ImageEnd.
     LineRange StoredLines() const;
 
+    /// Whether every line from `start` to `end` has come since the store was last emptied.
+    bool HoldsLines(uint32_t start, uint32_t end) const;
+
     /// Copies all stored lines.
     ImageRead GetImageData(std::span<uint8_t> destination) const;
 

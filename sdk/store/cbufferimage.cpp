@@ -1,6 +1,7 @@
 // The store's CIS lines.
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <opencv2/imgcodecs.hpp>
 
@@ -69,6 +70,11 @@ void CBuffer::ClearImageBuffer() {
 LineRange CBuffer::StoredLines() const {
     const std::scoped_lock lock(m_imageMutex);
     return m_storedLines;
+}
+
+bool CBuffer::HoldsLines(uint32_t start, uint32_t end) const {
+    const std::scoped_lock lock(m_imageMutex);
+    return CheckSection(start, end, SIZE_MAX).error == kOk;
 }
 
 ImageRead CBuffer::GetImageData(std::span<uint8_t> destination) const {

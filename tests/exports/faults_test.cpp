@@ -163,9 +163,10 @@ sim::Bytes LineNotice(uint32_t line, uint8_t level) {
     return notice;
 }
 
-// The bands are compared with the sheet's scan. A line far beyond it, or before it, must not make that scan another.
+// The bands are compared with the sheet's scan. A line far beyond it, or before it, must not make that scan another,
+// nor stand for the lines of a band.
 TEST(Fault, ALineThatTheUnitSendsBesideTheSheetLeavesItsScanAsItWas) {
-    enum class Moment { DuringTheCapture, AfterTheCapture, AsTheMeasurementStarts };
+    enum class Moment { DuringTheCapture, AfterTheCapture, AsTheMeasurementStarts, DuringTheFirstBand };
     struct Case {
         Moment moment;
         uint32_t line;
@@ -173,13 +174,16 @@ TEST(Fault, ALineThatTheUnitSendsBesideTheSheetLeavesItsScanAsItWas) {
     const Case cases[] = {{Moment::DuringTheCapture, ZR5_CIS_LINE_MAX - 1},
                           {Moment::AfterTheCapture, ZR5_CIS_LINE_MAX - 1},
                           {Moment::AsTheMeasurementStarts, ZR5_CIS_LINE_MAX - 1},
-                          {Moment::AsTheMeasurementStarts, 0}};  // the sheet starts at line 40
+                          {Moment::AsTheMeasurementStarts, 0},  // the sheet starts at line 40
+                          {Moment::DuringTheFirstBand, ZR5_CIS_LINE_MAX - 1}};
     for (const Case& stray : cases) {
         Host host;
         std::thread sender;
         host.onEvent = [&](const Event& event) {
             const sim::Bytes notice = LineNotice(stray.line, UINT8_MAX);
-            if (event.status == SDK_RUN_CAPTURE && stray.moment == Moment::DuringTheCapture) {
+            const bool isDuring = (event.status == SDK_RUN_CAPTURE && stray.moment == Moment::DuringTheCapture) ||
+                                  (event.status == SDK_RUN_MEASURE && stray.moment == Moment::DuringTheFirstBand);
+            if (isDuring) {
                 sender = std::thread([&host, notice] {
                     const auto isCapturing = [](const sim::BaseUnit& unit) {
                         return unit.CurrentStatus().motion == sim::Motion::Capturing;
