@@ -183,7 +183,7 @@ ZR5_API uint32_t JIG_Sensor_DoCalibration(uint8_t* result, uint8_t kind);
 /// when the head refuses.
 ZR5_API uint32_t JIG_Sensor_StartMeasure(uint8_t* result, const uint8_t* kind, const uint16_t* count);
 
-/// The latest reading. Null 7030, offline 2043; 2044 for an answer that is too short.
+/// The latest reading. Null 7030, offline 2043; 2044 for an answer that is too short, also for a result of 0 alone.
 ZR5_API uint32_t JIG_Sensor_GetMeasureData(uint8_t* result, float record[ZR5_RECORD_LENGTH]);
 
 /// Reads the samples of the last JIG_StartPositionCalibration. Null 7028, 7029 for a mode other than 2, offline 2037;

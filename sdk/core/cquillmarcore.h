@@ -141,8 +141,8 @@ public:
     ImageRead GetImageData(std::span<uint8_t> destination) const;
     ImageRead GetImageDataSection(uint8_t* destination, uint32_t start, uint32_t end, size_t bufferSize) const;
 
-    /// Captures the lines up to `end` and waits for the unit, unless they are stored. The first section of a
-    /// measurement is always captured, and from `offset` on; that clears `isFirst`. `bufferSize` is only logged.
+    /// Captures the lines up to `end` and waits for the unit, unless those from `start` are stored. The first section
+    /// of a measurement is always captured, and from `offset` on; that clears `isFirst`. `bufferSize` is only logged.
     ErrorCode GetImageSectionStart(uint32_t start, uint32_t end, uint32_t bufferSize, bool& isFirst, uint32_t offset);
 
     // ---- A sheet that has just been captured (recognition/premeasurement.cpp) ----
@@ -323,9 +323,12 @@ public:
     ErrorCode DrivePulse(const JIG_PulseDrive& drive);
     ErrorCode GetPostion(JIG_Position& position);
 
+    /// Which way round the pixels of a capture's lines come: as the unit's factory data say, or as those of the last.
+    enum class LineOrder { AskTheUnit, KeepTheLast };
+
     /// Empties the stored CIS lines; the new ones arrive while the unit is Capturing. Writes its own opening and
     /// closing lines to the image library's log.
-    ErrorCode StartCapture(const JIG_Capture& capture);
+    ErrorCode StartCapture(const JIG_Capture& capture, LineOrder order = LineOrder::AskTheUnit);
 
     /// Empties the stored CIS lines.
     ErrorCode StartPositionCalibration(const JIG_PositionCalibration& calibration);

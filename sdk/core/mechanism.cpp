@@ -29,14 +29,16 @@ ErrorCode CQuillmarCore::GetPostion(JIG_Position& position) {
     return Query(CBaseCommand_0x0104(position.selector), not_connected::kPosition, position);
 }
 
-ErrorCode CQuillmarCore::StartCapture(const JIG_Capture& capture) {
+ErrorCode CQuillmarCore::StartCapture(const JIG_Capture& capture, LineOrder order) {
     constexpr const char* kName = "CQuillmarCore::StartCapture";
     Log_printf_("%s {\n", kName);
     if (IsConnected()) {
-        JIG_FactoryData factory{};
-        const bool isUnmirrored =
-            AccessFactoryData(factory, AccessMode::Read) == kOk && factory.serialNumber[0] == kUnmirroredSeries;
-        m_pBuffer->SetPixelOrder(isUnmirrored ? PixelOrder::Straight : PixelOrder::Mirrored);
+        if (order == LineOrder::AskTheUnit) {
+            JIG_FactoryData factory{};
+            const bool isUnmirrored =
+                AccessFactoryData(factory, AccessMode::Read) == kOk && factory.serialNumber[0] == kUnmirroredSeries;
+            m_pBuffer->SetPixelOrder(isUnmirrored ? PixelOrder::Straight : PixelOrder::Mirrored);
+        }
         const SheetLock lock = LockSheet();
         m_pBuffer->ClearImageBuffer();
         if (capture.mode == JIG_CAPTURE_WHOLE_SHEET) ForgetSheet();

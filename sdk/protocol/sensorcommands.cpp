@@ -76,7 +76,9 @@ CSensorCommand0x05::CSensorCommand0x05(uint8_t kind, const std::array<uint8_t, 4
     : CSensorCommand({0x05, kind == kRecordKind ? Pack(kind, parameters[0]) : Pack(kind, parameters)}), m_kind(kind) {}
 
 bool CSensorCommand0x05::Fits(Bytes answer) const {
-    const bool promisesData = answer.size() > 1 && answer.front() == 0;
+    // A result of 0 says that the data follow, even when the answer ends there: else a reading that never came would
+    // be taken, as zeros or as whatever the caller's record held.
+    const bool promisesData = answer.front() == 0;
     const std::optional<size_t> dataSize = MeasuredDataSize(m_kind);
     return !promisesData || (dataSize && answer.size() >= kMeasuredDataOffset + *dataSize);
 }

@@ -97,6 +97,9 @@ public:
     /// From the lowest to the highest line received: m_ImageStart and m_ImageEnd.
     LineRange StoredLines() const;
 
+    /// Whether every line from `start` to `end` has come since the store was last emptied.
+    bool HoldsLines(uint32_t start, uint32_t end) const;
+
     /// Copies all stored lines.
     ImageRead GetImageData(std::span<uint8_t> destination) const;
 
@@ -104,8 +107,8 @@ public:
     /// that they could be copied.
     ImageRead ReadImageBufferSection(uint8_t* destination, uint32_t start, uint32_t end, size_t bufferSize) const;
 
-    /// Makes gCisImage a copy of the stored lines from `start` on. A picture "DebugImage/$CisInput.png" takes the
-    /// place of the scan, in the store as well; the result says whether one did.
+    /// Makes gCisImage a copy of the stored lines `start` to `end`, the sheet's. A picture "DebugImage/$CisInput.png"
+    /// takes the place of the scan, in the store as well; the result says whether one did.
     bool LoadImageBufferFromFile(uint32_t start, uint32_t end);
 
     // ---- Patches and their readings (cbufferpatches.cpp) ----

@@ -1,6 +1,7 @@
 // The store's CIS lines.
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <opencv2/imgcodecs.hpp>
 
@@ -71,6 +72,11 @@ LineRange CBuffer::StoredLines() const {
     return m_storedLines;
 }
 
+bool CBuffer::HoldsLines(uint32_t start, uint32_t end) const {
+    const std::scoped_lock lock(m_imageMutex);
+    return CheckSection(start, end, SIZE_MAX).error == kOk;
+}
+
 ImageRead CBuffer::GetImageData(std::span<uint8_t> destination) const {
     const std::scoped_lock lock(m_imageMutex);
     if (m_storedLines.IsEmpty()) return {kErrImageEmpty};
@@ -135,7 +141,7 @@ bool CBuffer::LoadImageBufferFromFile(uint32_t start, uint32_t end) {
         for (int line = lines.first; line <= lines.last; ++line) StoreLine(gCisImage.ptr(line - lines.first), line);
         m_storedLines = LinesFrom(0, gCisImage.rows);
         for (int line = m_storedLines.first; line <= m_storedLines.last; ++line) m_arrivedLines.set(line);
-    } else if (const LineRange lines = LinesFrom(start, m_storedLines.Count()); !lines.IsEmpty()) {
+    } else if (const LineRange lines = LinesFrom(start, end >= start ? end - start + 1 : 0); !lines.IsEmpty()) {
         gCisImage.create(static_cast<int>(lines.Count()), ZR5_CIS_WIDTH, CV_8UC1);
         CopyLines(lines, gCisImage.data);
     }

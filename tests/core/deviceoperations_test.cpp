@@ -130,8 +130,10 @@ TEST(DeviceOperations, ReportAnAnswerOfTheHeadThatDoesNotFit) {
                              .kind = Kind::Replaced,
                              .message = sim::Join({sim::Words({command, 0}), Hex(answer)})});
     };
-    answerWith(0x0205, "00*619");
-    EXPECT_EQ(rig.core.Sensor_GetMeasureData(result, {}), 2044U);
+    for (const char* answer : {"00*619", "00"}) {
+        answerWith(0x0205, answer);
+        EXPECT_EQ(rig.core.Sensor_GetMeasureData(result, {}), 2044U) << answer;
+    }
     answerWith(0x0205, "0300");
     EXPECT_EQ(rig.core.Sensor_GetMeasureData(result, {}), kOk);
     EXPECT_EQ(result, 3);

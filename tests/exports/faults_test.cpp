@@ -1,5 +1,7 @@
 // Whatever goes wrong, and whenever: the sheet ends in the fault's status, and the next one is none the worse.
 
+#include <thread>
+
 #include "host.h"
 #include "support/filesizelimit.h"
 
@@ -151,6 +153,90 @@ TEST(Fault, AReadingThatNoLineMeasurementAskedForIsFiledUnderNoPatch) {
         if (moment == Moment::AfterTheExit) host.instrument.Send(stray);
     }
     ExpectNextSheetToSucceed(host);
+}
+
+/// A line of the scan, from the unit's own number for it.
+sim::Bytes LineNotice(uint32_t line, uint8_t level) {
+    constexpr size_t kPixelOffset = 10;
+    sim::Bytes notice = sim::Words({0x0304, 0, line});
+    notice.resize(kPixelOffset + ZR5_CIS_WIDTH, level);
+    return notice;
+}
+
+// The bands are compared with the sheet's scan. A line far beyond it, or before it, must not make that scan another,
+// nor stand for the lines of a band.
+TEST(Fault, ALineThatTheUnitSendsBesideTheSheetLeavesItsScanAsItWas) {
+    enum class Moment { DuringTheCapture, AfterTheCapture, AsTheMeasurementStarts, DuringTheFirstBand };
+    struct Case {
+        Moment moment;
+        uint32_t line;
+    };
+    const Case cases[] = {{Moment::DuringTheCapture, ZR5_CIS_LINE_MAX - 1},
+                          {Moment::AfterTheCapture, ZR5_CIS_LINE_MAX - 1},
+                          {Moment::AsTheMeasurementStarts, ZR5_CIS_LINE_MAX - 1},
+                          {Moment::AsTheMeasurementStarts, 0},  // the sheet starts at line 40
+                          {Moment::DuringTheFirstBand, ZR5_CIS_LINE_MAX - 1}};
+    for (const Case& stray : cases) {
+        Host host;
+        std::thread sender;
+        host.onEvent = [&](const Event& event) {
+            const sim::Bytes notice = LineNotice(stray.line, UINT8_MAX);
+            const bool isDuring = (event.status == SDK_RUN_CAPTURE && stray.moment == Moment::DuringTheCapture) ||
+                                  (event.status == SDK_RUN_MEASURE && stray.moment == Moment::DuringTheFirstBand);
+            if (isDuring) {
+                sender = std::thread([&host, notice] {
+                    const auto isCapturing = [](const sim::BaseUnit& unit) {
+                        return unit.CurrentStatus().motion == sim::Motion::Capturing;
+                    };
+                    if (host.instrument.Await(isCapturing, std::chrono::seconds(30))) host.instrument.Send(notice);
+                });
+            }
+            if ((event.status == SDK_WAIT_CAPTURE_COMPLETION && stray.moment == Moment::AfterTheCapture) ||
+                (event.status == SDK_RUN_MEASURE && stray.moment == Moment::AsTheMeasurementStarts))
+                host.instrument.Send(notice);
+        };
+        ASSERT_TRUE(host.Connect());
+        const sim::FedSheet sheet = Slipping(SmallChart());
+        EXPECT_EQ(host.RunUntilItEnds(sheet), SDK_WAIT_MEASURE_COMPLETION) << "line " << stray.line;
+        EXPECT_TRUE(AreTrueReadings(sheet.scanner.Sheet())) << "line " << stray.line;
+        if (sender.joinable()) sender.join();
+    }
+}
+
+// A band whose pixels came the other way round would put each point in the wrong place.
+TEST(Fault, ABandComesTheWayRoundOfItsSheetWhateverTheUnitSaysOfItselfMeanwhile) {
+    struct Case {
+        const char* name;
+        uint8_t series;
+        sim::ReplyFault reply;
+    };
+    constexpr uint8_t kUnmirrored = 0x99;
+    constexpr size_t kSeriesOffset = 8;
+    sim::Bytes otherSeries = sim::UnitMemory().factoryData;
+    otherSeries[kSeriesOffset] = kUnmirrored;
+    const Case cases[] = {
+        {"a unit whose lines come straight, that leaves its factory data unread",
+         kUnmirrored,
+         {.command = 0x0001, .result = sim::kNotNow, .times = 100}},
+        {"a unit whose lines come mirrored, that then claims the other series",
+         sim::UnitMemory().factoryData[kSeriesOffset],
+         {.command = 0x0001,
+          .kind = sim::ReplyFault::Kind::Replaced,
+          .message = sim::Join({sim::Words({0x0001, sim::kDone}), otherSeries}),
+          .times = 100}},
+    };
+    for (const Case& unit : cases) {
+        sim::InstrumentOptions options;
+        options.memory.factoryData[kSeriesOffset] = unit.series;
+        Host host(Host::Link::Network, options);
+        host.onEvent = [&](const Event& event) {
+            if (event.status == SDK_RUN_MEASURE) host.instrument.Plan(unit.reply);
+        };
+        ASSERT_TRUE(host.Connect());
+        const sim::FedSheet sheet = Slipping(SmallChart());
+        EXPECT_EQ(host.RunUntilItEnds(sheet), SDK_WAIT_MEASURE_COMPLETION) << unit.name;
+        EXPECT_TRUE(AreTrueReadings(sheet.scanner.Sheet())) << unit.name;
+    }
 }
 
 // The files written beside a sheet are diagnostics, or spare memory: none of them may fail it.

@@ -51,8 +51,11 @@ ErrorCode CQuillmarCore::GetImageSectionStart(uint32_t start, uint32_t end, uint
     SDKLOG_printf("%s(validStart=%u, end=%u)\n", kName, validStart, end);
 
     ErrorCode result = kOk;
-    if (isFirst || m_pBuffer->StoredLines().last < int64_t{end}) {
-        result = StartCapture({JIG_CAPTURE_SECTION, kCaptureParameter, validStart, end});
+    // Lines up to `end` may have come for another reason than a capture, such as a unit's stray line beyond the sheet.
+    if (isFirst || !m_pBuffer->HoldsLines(start, end)) {
+        // A band is compared with the sheet's scan, so it must come the same way round, whatever the unit says of
+        // itself meanwhile, or fails to say.
+        result = StartCapture({JIG_CAPTURE_SECTION, kCaptureParameter, validStart, end}, LineOrder::KeepTheLast);
         if (result == kOk) {
             isFirst = false;
             result = PollingStatus(Mecha::Capturing, MechaWait::While, kCaptureLimit);

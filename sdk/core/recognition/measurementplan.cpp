@@ -8,6 +8,7 @@
 #include "core/recognition/patchpositiondata.h"
 #include "diagnostics/sdklog.h"
 #include "geometry/rearrangepatchlist.h"
+#include "imaging/cisimage.h"
 
 namespace {
 
@@ -154,11 +155,14 @@ ErrorCode CQuillmarCore::GetCorrectionPatchPosition(const uint8_t* band, uint32_
     return result;
 }
 
-/// The bands are compared with the scan as it was captured, which the store holds until the first of them arrives.
+/// The bands are compared with the scan in which the patches were found. The store holds it too, until the first band
+/// arrives, but with any line that the unit has sent since, even one far beyond the sheet.
 ErrorCode CQuillmarCore::BeginCorrections() {
     m_pBuffer->LockPatches().patchSequence.clear();
-    cv::Mat scan;
-    if (const ErrorCode error = CopyStoredImage(scan)) return error;
+    cv::Mat scan = gCisImage.clone();
+    if (scan.empty()) {
+        if (const ErrorCode error = CopyStoredImage(scan)) return error;
+    }
     if (!m_pPatchExtractor) return kErrBandCorrection;
 
     IntakeOptions options = {.noPreProcess = true};
