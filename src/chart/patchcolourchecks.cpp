@@ -105,17 +105,33 @@ private:
                    CellLooksLike(line, position, neighbour, *reference, paperLevelMax);
         };
         // The cells that the other axis left out already belong to the empty end of its line: a grid has a short last
-        // row or a short last column, not both, so they make no run of this line's own.
+        // row or a short last column, not both, so they make no run of this line's own. An end of two, though, may be
+        // one empty place and a patch of bare paper beside it, or this line's empty end may run on across it: there
+        // the cell is this line's too, and at worst that patch of bare paper is left out with the empty places.
+        constexpr int kOwnEndCellsMin = 3;
         int run = 0;
         int ownCells = 0;
         for (; run < LineLength() && isPaper(positionAt(run)); ++run) {
-            if (!IsDeleting(PatchAt(line, positionAt(run)))) ++ownCells;
+            const int position = positionAt(run);
+            if (!IsDeleting(PatchAt(line, position)) || LeftOutAcross(position, outward) < kOwnEndCellsMin) ++ownCells;
         }
         if (ownCells < cellsMin || run == LineLength()) return;  // A whole line goes only when it was extrapolated.
         for (int step = 0; step < run; ++step) PatchAt(line, positionAt(step)).flags |= kPatchDeleting;
         list_.confidenceFlags |= ZR5_CONFIDENCE_W_WHITE_BORDER_DELETED;
         Log_printf_("%s %d: %d cells at its %s end marked as DELETED.\n", isRows_ ? "Row" : "Col", line, run,
                     outward > 0 ? "far" : "near");
+    }
+
+    /// How many cells the other axis has left out at the end, on the side of `outward`, of its line through `position`.
+    int LeftOutAcross(int position, int outward) const {
+        const LineComparison across(list_, isRows_ ? Axis::X : Axis::Y, sheet_);
+        int cells = 0;
+        for (int step = 0; step < across.LineLength(); ++step) {
+            const int at = outward > 0 ? across.LineLength() - 1 - step : step;
+            if (!IsDeleting(across.PatchAt(position, at))) break;
+            ++cells;
+        }
+        return cells;
     }
 
     /// How far apart the commonest levels of an empty place and of the bare paper beyond it may lie, in grey levels: as

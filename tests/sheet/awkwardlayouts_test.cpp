@@ -305,3 +305,46 @@ INSTANTIATE_TEST_SUITE_P(
                     GrainedPaper{"Gapped1mmGrain", 1, 1, 4, 2}, GrainedPaper{"Gapped2mmGrain", 1, 2, 2.5, 1},
                     GrainedPaper{"Gapped3mmGrain", 1, 3.5, 2.5, 2}, GrainedPaper{"Gapped5mmGrain", 1, 5, 4, 3}),
     [](const testing::TestParamInfo<GrainedPaper>& info) { return info.param.name; });
+
+// Fed turned, two empty places and the patch of bare paper beside them make one corner of three paper cells, whether
+// the short line is a row or a column. That patch may go with them; no empty place may stay as a patch.
+TEST(ShortEndBesideAPaperWhitePatch, LeavesNoPatchOnBarePaper) {
+    const sim::AreaDesign grid = {.origin = {20, 30},
+                                  .rows = 8,
+                                  .cols = 8,
+                                  .patchSize = {15, 15},
+                                  .gap = {3, 3},
+                                  .palette = sim::Palette::Strong};
+    for (const bool isColumn : {false, true}) {
+        for (const int missing : {2, 3}) {
+            SCOPED_TRACE(testing::Message()
+                         << missing << " empty places in the last " << (isColumn ? "column" : "row"));
+            cv::RNG random(1);
+            std::vector<sim::AreaDesign> areas;
+            if (isColumn) {
+                areas = WithShortLastColumn(grid, grid.rows - missing);
+                for (sim::AreaDesign& area : areas)
+                    area.inks = sim::ChooseInks(sim::Palette::Strong, area.PatchCount(), random);
+                areas.front().inks.back() = sim::kNoInk;  // beside the column's first empty place
+            } else {
+                sim::AreaDesign area = grid;
+                area.missingInLastRow = missing;
+                area.inks = sim::ChooseInks(sim::Palette::Strong, area.PatchCount(), random);
+                area.inks[(area.rows - 1) * area.cols - 1] = sim::kNoInk;  // above the row's first empty place
+                areas = {area};
+            }
+            const sim::Scanner scanner({.areas = areas}, {.skew = 0.5, .quarterTurns = 2});
+            const ScratchDirectory directory;
+            const auto extractor = CreatePatchPosExtractor(0);
+            ASSERT_EQ(extractor->SetCisWholeImage(scanner.Scan()), AlgoResult::SUCCESS);
+            ASSERT_EQ(extractor->DetectPatchForWholeImage(), AlgoResult::SUCCESS);
+            const auto lists = extractor->WholePatchLists();
+            ASSERT_EQ(lists.size(), 1U);
+            const TruthComparison truth = CompareWithTruth(lists, scanner);
+            EXPECT_EQ(truth.invented, 0) << truth;
+            EXPECT_EQ(truth.misnumbered, 0) << truth;
+            EXPECT_LE(truth.missed, 1) << truth;
+            EXPECT_NE(lists.front().confidenceFlags & ZR5_CONFIDENCE_W_WHITE_BORDER_DELETED, 0U);
+        }
+    }
+}
