@@ -459,6 +459,8 @@ private:
     ErrorCode ExecLineMeasurement(JIG_LineMeasurement& line, std::span<JIG_LinePoint> points);
 
     ErrorCode CopyStoredImage(cv::Mat& image) const;
+    /// The stored lines of the sheet that gCisImage was last made of; all stored lines where it was made otherwise.
+    ErrorCode CopyStoredSheet(cv::Mat& image) const;
 
     // The callers of the following hold m_sheetMutex.
 

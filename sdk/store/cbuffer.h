@@ -103,6 +103,13 @@ public:
     /// Copies all stored lines.
     ImageRead GetImageData(std::span<uint8_t> destination) const;
 
+    /// The lines that gCisImage was last made of, until the store is cleared; none where it was made otherwise.
+    LineRange SheetLines() const;
+
+    /// Copies the stored lines of the sheet that gCisImage was last made of, as they came, leaving out any line that
+    /// the unit has sent beside it since; all stored lines where gCisImage was made otherwise.
+    ImageRead GetSheetImageData(std::span<uint8_t> destination) const;
+
     /// Copies the lines `start` to `end`, once every one of them has come. With a null `destination` it only checks
     /// that they could be copied.
     ImageRead ReadImageBufferSection(uint8_t* destination, uint32_t start, uint32_t end, size_t bufferSize) const;
@@ -163,6 +170,7 @@ private:
     // The callers of these hold the region's mutex.
     void StoreLine(const uint8_t* pixels, int index);
     void CopyLines(LineRange lines, uint8_t* destination) const;
+    ImageRead CopyStoredLines(LineRange lines, std::span<uint8_t> destination) const;
     ImageRead CheckSection(uint32_t start, uint32_t end, size_t bufferSize) const;
     ErrorCode AddPlannedReading(const MeasuredData& reading);
     ErrorCode HoldReading(const MeasuredData& reading);
@@ -194,6 +202,7 @@ private:
     ZeroedArray<CisLine, ZR5_CIS_LINE_MAX> m_lines;
     LineRange m_storedLines;
     LineRange m_writtenLines;  ///< All other lines are zero.
+    LineRange m_sheetLines;
     std::bitset<ZR5_CIS_LINE_MAX> m_arrivedLines;
     bool m_hasOverflowed = false;
 

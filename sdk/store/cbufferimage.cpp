@@ -62,6 +62,7 @@ void CBuffer::ClearImageBuffer() {
     for (int line = m_writtenLines.first; line <= m_writtenLines.last; ++line) m_lines[line].fill(0);
     m_writtenLines = {};
     m_storedLines = {};
+    m_sheetLines = {};
     m_arrivedLines.reset();
     m_hasOverflowed = false;
     gCisImage.release();
@@ -79,11 +80,25 @@ bool CBuffer::HoldsLines(uint32_t start, uint32_t end) const {
 
 ImageRead CBuffer::GetImageData(std::span<uint8_t> destination) const {
     const std::scoped_lock lock(m_imageMutex);
+    return CopyStoredLines(m_storedLines, destination);
+}
+
+LineRange CBuffer::SheetLines() const {
+    const std::scoped_lock lock(m_imageMutex);
+    return m_sheetLines;
+}
+
+ImageRead CBuffer::GetSheetImageData(std::span<uint8_t> destination) const {
+    const std::scoped_lock lock(m_imageMutex);
+    return CopyStoredLines(m_sheetLines.IsEmpty() ? m_storedLines : m_sheetLines, destination);
+}
+
+ImageRead CBuffer::CopyStoredLines(LineRange lines, std::span<uint8_t> destination) const {
     if (m_storedLines.IsEmpty()) return {kErrImageEmpty};
-    if (destination.size() < m_storedLines.ByteCount()) return {kErrImageBufferTooSmall, m_storedLines};
-    if (m_hasOverflowed) return {kErrImageOverflow, m_storedLines};
-    CopyLines(m_storedLines, destination.data());
-    return {kOk, m_storedLines};
+    if (destination.size() < lines.ByteCount()) return {kErrImageBufferTooSmall, lines};
+    if (m_hasOverflowed) return {kErrImageOverflow, lines};
+    CopyLines(lines, destination.data());
+    return {kOk, lines};
 }
 
 ImageRead CBuffer::ReadImageBufferSection(uint8_t* destination, uint32_t start, uint32_t end, size_t bufferSize) const {
@@ -141,9 +156,11 @@ bool CBuffer::LoadImageBufferFromFile(uint32_t start, uint32_t end) {
         for (int line = lines.first; line <= lines.last; ++line) StoreLine(gCisImage.ptr(line - lines.first), line);
         m_storedLines = LinesFrom(0, gCisImage.rows);
         for (int line = m_storedLines.first; line <= m_storedLines.last; ++line) m_arrivedLines.set(line);
+        m_sheetLines = lines;
     } else if (const LineRange lines = LinesFrom(start, end >= start ? end - start + 1 : 0); !lines.IsEmpty()) {
         gCisImage.create(static_cast<int>(lines.Count()), ZR5_CIS_WIDTH, CV_8UC1);
         CopyLines(lines, gCisImage.data);
+        m_sheetLines = lines;
     }
 
     SDKLOG_printf("gCisImage[width:%d height:%d depth:%d %dch]\n", gCisImage.cols, gCisImage.rows, gCisImage.depth(),

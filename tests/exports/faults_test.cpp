@@ -173,8 +173,9 @@ TEST(Fault, ALineThatTheUnitSendsBesideTheSheetLeavesItsScanAsItWas) {
     };
     const Case cases[] = {{Moment::DuringTheCapture, ZR5_CIS_LINE_MAX - 1},
                           {Moment::AfterTheCapture, ZR5_CIS_LINE_MAX - 1},
+                          {Moment::AfterTheCapture, 0},  // the sheet starts at line 40
                           {Moment::AsTheMeasurementStarts, ZR5_CIS_LINE_MAX - 1},
-                          {Moment::AsTheMeasurementStarts, 0},  // the sheet starts at line 40
+                          {Moment::AsTheMeasurementStarts, 0},
                           {Moment::DuringTheFirstBand, ZR5_CIS_LINE_MAX - 1}};
     for (const Case& stray : cases) {
         Host host;

@@ -7,11 +7,8 @@ namespace {
 
 constexpr std::chrono::seconds kCaptureLimit{30};
 
-}  // namespace
-
-ImageRead CQuillmarCore::GetImageData(std::span<uint8_t> destination) const {
+ImageRead LogImageRead(std::span<uint8_t> destination, const ImageRead& read) {
     constexpr const char* kName = "CQuillmarCore::GetImageData";
-    const ImageRead read = m_pBuffer->GetImageData(destination);
     if (read.error == kOk) {
         SDKLOG_printf("%s(bufSize:%u) -> %d (w:%u h:%u validSize:%u)\n", kName,
                       static_cast<unsigned>(destination.size()), read.error, ZR5_CIS_WIDTH, read.lines.Count(),
@@ -22,9 +19,25 @@ ImageRead CQuillmarCore::GetImageData(std::span<uint8_t> destination) const {
     return read;
 }
 
+}  // namespace
+
+ImageRead CQuillmarCore::GetImageData(std::span<uint8_t> destination) const {
+    return LogImageRead(destination, m_pBuffer->GetImageData(destination));
+}
+
 ErrorCode CQuillmarCore::CopyStoredImage(cv::Mat& image) const {
     cv::Mat copy(static_cast<int>(m_pBuffer->StoredLines().Count()), ZR5_CIS_WIDTH, CV_8UC1);
     const ImageRead read = GetImageData({copy.data, copy.total()});
+    if (read.error == kOk) image = copy.rowRange(0, static_cast<int>(read.lines.Count()));
+    return read.error;
+}
+
+ErrorCode CQuillmarCore::CopyStoredSheet(cv::Mat& image) const {
+    const LineRange sheet = m_pBuffer->SheetLines();
+    if (sheet.IsEmpty()) return CopyStoredImage(image);
+    cv::Mat copy(static_cast<int>(sheet.Count()), ZR5_CIS_WIDTH, CV_8UC1);
+    const std::span<uint8_t> destination(copy.data, copy.total());
+    const ImageRead read = LogImageRead(destination, m_pBuffer->GetSheetImageData(destination));
     if (read.error == kOk) image = copy.rowRange(0, static_cast<int>(read.lines.Count()));
     return read.error;
 }

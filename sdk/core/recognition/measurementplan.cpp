@@ -8,7 +8,6 @@
 #include "core/recognition/patchpositiondata.h"
 #include "diagnostics/sdklog.h"
 #include "geometry/rearrangepatchlist.h"
-#include "imaging/cisimage.h"
 
 namespace {
 
@@ -155,14 +154,12 @@ ErrorCode CQuillmarCore::GetCorrectionPatchPosition(const uint8_t* band, uint32_
     return result;
 }
 
-/// The bands are compared with the scan in which the patches were found. The store holds it too, until the first band
-/// arrives, but with any line that the unit has sent since, even one far beyond the sheet.
+/// The bands are compared with the lines of the sheet in which the patches were found, as the unit sent them. The store
+/// holds them until the first band arrives, beside any line that the unit has sent since, even far beyond the sheet.
 ErrorCode CQuillmarCore::BeginCorrections() {
     m_pBuffer->LockPatches().patchSequence.clear();
-    cv::Mat scan = gCisImage.clone();
-    if (scan.empty()) {
-        if (const ErrorCode error = CopyStoredImage(scan)) return error;
-    }
+    cv::Mat scan;
+    if (const ErrorCode error = CopyStoredSheet(scan)) return error;
     if (!m_pPatchExtractor) return kErrBandCorrection;
 
     IntakeOptions options = {.noPreProcess = true};
