@@ -43,7 +43,10 @@ ErrorCode CQuillmarCore::DisplayImage(PanelRequest request, const ZR5_DisplayIma
 }
 
 ErrorCode CQuillmarCore::SpeedRate(SpeedRateMode mode, uint32_t* value) {
-    if (mode == SpeedRateMode::Start && IsConnected()) m_pBuffer->ClearImageBuffer();
+    if (mode == SpeedRateMode::Start && IsConnected()) {
+        const SheetLock lock = LockSheet();  // a recognition or a clipping may be reading the scan
+        m_pBuffer->ClearImageBuffer();
+    }
     CBaseCommand_0x0006 command(mode);
     if (value != nullptr) return Query(command, not_connected::kSpeedRate, *value);
     return Exchange(command, not_connected::kSpeedRate);

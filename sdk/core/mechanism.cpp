@@ -49,7 +49,10 @@ ErrorCode CQuillmarCore::StartCapture(const JIG_Capture& capture, LineOrder orde
 }
 
 ErrorCode CQuillmarCore::StartPositionCalibration(const JIG_PositionCalibration& calibration) {
-    if (IsConnected()) m_pBuffer->ClearImageBuffer();
+    if (IsConnected()) {
+        const SheetLock lock = LockSheet();  // a recognition or a clipping may be reading the scan
+        m_pBuffer->ClearImageBuffer();
+    }
     return Exchange(CBaseCommand_0x0107(calibration), not_connected::kPositionCalibration);
 }
 

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <opencv2/imgcodecs.hpp>
 
 #include "host.h"
 #include "support/hostchart.h"
+#include "zr5sdk/jig.h"
 
 namespace {
 
@@ -244,6 +246,34 @@ TEST(Job, ReadsOnlyTheClippedChart) {
     ASSERT_TRUE(host.Measure(ZR5_MEASURE_MATCHED));
     EXPECT_EQ(CurrentStatus().measuredCounts, 18);
     EXPECT_TRUE(AreTrueReadings(sheet.scanner.Sheet(), 18));
+}
+
+// A careless host may call the factory interface on one thread while another clips the sheet: the calls that empty the
+// stored lines must not free the scan under the clipping. ThreadSanitizer reports a scan freed under it; without that
+// the fault may pass unseen.
+TEST(Job, ClipsTheScanWhileAFactoryCallOnAnotherThreadEmptiesTheStoredLines) {
+    struct Case {
+        const char* name;
+        uint32_t (*empty)();
+    };
+    const Case cases[] = {{"JIG_StartSpeedRate", [] { return JIG_StartSpeedRate(nullptr); }},
+                          {"JIG_StartPositionCalibration", [] {
+                               const JIG_PositionCalibration run = {{0, 45, 3880, 0, 3882, 0}};
+                               return JIG_StartPositionCalibration(&run);
+                           }}};
+    for (const Case& call : cases) {
+        Host host;
+        const sim::FedSheet sheet = Slipping(TwoAreas());
+        ASSERT_TRUE(host.Connect() && host.Feed(sheet) && host.PreMeasure()) << call.name;
+        const ZR5_ClipRects firstArea = {1, {Around(TwoAreas().areas[0].Outline())}};
+        auto clipping = std::async(std::launch::async, [&] {
+            uint32_t result = ZR5_OK;
+            while (result == ZR5_OK) result = ZR5_ClippingChart(&firstArea);
+            return result;
+        });
+        EXPECT_EQ(call.empty(), 0U) << call.name;
+        EXPECT_EQ(clipping.get(), ZR5_ERROR_INVALID_ARGUMENT) << call.name << ": with no scan left to clip";
+    }
 }
 
 TEST(Job, DeliversThePrintedQrCodeAndThePictureOfThePaper) {
