@@ -69,6 +69,7 @@ AlgoResult PaperAreaExtraction::CalcCisPaperRect() {
     FindEndEdges();
     leftEdge_ = FindPaperEdgeLR(Side::Left).value_or(borderAt(cisRect_.left));
     rightEdge_ = FindPaperEdgeLR(Side::Right).value_or(borderAt(cisRect_.right));
+    JudgeEndsUnderSides();
 
     const auto lt = Intersect(topEdge_.line, leftEdge_);
     const auto rt = Intersect(topEdge_.line, rightEdge_);
@@ -101,7 +102,8 @@ PaperAreaExtraction::EndEdge PaperAreaExtraction::EdgeOnBorder(End end, double s
     const double rightY = touchesAtLeft ? innerY : outerY;
     return {.line = {.slope = slope, .intercept = leftY},
             .left = cv::Point2d(cisRect_.left, RoundHalfAway(leftY)),
-            .right = cv::Point2d(cisRect_.right, RoundHalfAway(rightY))};
+            .right = cv::Point2d(cisRect_.right, RoundHalfAway(rightY)),
+            .pointCount = 0};
 }
 
 void PaperAreaExtraction::CorrectPaperVLineNoise() {

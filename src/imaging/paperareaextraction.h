@@ -26,8 +26,9 @@ public:
 
     /// Whether each edge that Exec found, rather than took on the border, is seen by enough of the lines sampled along
     /// it: by the first fall from the border in three quarters of the columns across the top and bottom edges, and by
-    /// the points of its line in half of the rows along a side. Where it is not, the paper cannot be told from the
-    /// backing.
+    /// the points of its line in half of the rows along a side. A side that joins the ends of the top and bottom edges
+    /// rests on those, so each of them must then also be found in three quarters of the columns between the corners.
+    /// Where it is not, the paper cannot be told from the backing.
     bool AreEdgesSupported() const { return areEdgesSupported_; }
 
     /// Paints everything beyond the four edges white, in the image given to Exec or in a copy of it.
@@ -42,6 +43,7 @@ private:
         FittedLine line;
         cv::Point2d left = InvalidPoint();
         cv::Point2d right = InvalidPoint();
+        unsigned pointCount = 0;  ///< Found on it, each in a sampled column; none on an edge taken on the border.
 
         cv::Point2d& Outermost(Side side) { return side == Side::Left ? left : right; }
     };
@@ -63,6 +65,7 @@ private:
     // The edges: paperedgesearch.cpp
     std::optional<EndEdge> FindPaperEdgeTB2(End end);
     std::optional<EndEdge> TraceEndEdge(End end);
+    void JudgeEndsUnderSides();
     std::optional<FittedLine> FindPaperEdgeLR(Side side);
     std::optional<FittedLine> TraceSideEdge(Side side);
     void SquareCorners(Side side);
@@ -81,6 +84,7 @@ private:
     FittedLine rightEdge_;
     bool areEdgesSupported_ = true;
     bool areEndsFound_ = false;  ///< Both the top and the bottom edge were found, rather than taken on the border.
+    bool isSideOnEnds_ = false;  ///< A side is the line through the ends of the top and bottom edges.
     NoiseRanges noiseRanges_;
     std::array<std::vector<cv::Point>, kPointSetCount> edgePoints_;  ///< Filled only while the log is open.
 };

@@ -242,7 +242,7 @@ std::optional<PaperAreaExtraction::EndEdge> PaperAreaExtraction::TraceEndEdge(En
     const std::optional<FittedLine> line = FitLine(points);
     if (!line) return std::nullopt;
 
-    const EndEdge edge{*line, {points.front().u, points.front().v}, {points.back().u, points.back().v}};
+    const EndEdge edge{*line, {points.front().u, points.front().v}, {points.back().u, points.back().v}, Count(points)};
     Log_printf_("%s Edge[slope:%G(%Gdeg) intercept:%G left:(%G %G) right:(%G %G) N:%u]\n", Name(end), line->slope,
                 TiltInDegrees(*line), line->intercept, edge.left.x, edge.left.y, edge.right.x, edge.right.y,
                 Count(points));
@@ -250,6 +250,20 @@ std::optional<PaperAreaExtraction::EndEdge> PaperAreaExtraction::TraceEndEdge(En
     NotePoints(kEndPoints, Name(end), points);
     if (!IsEndSupported(candidates, points, *line, image_.cols, direction, Name(end))) areEdgesSupported_ = false;
     return edge;
+}
+
+/// Once the sides have squared the corners, so that both edges reach across the paper's width. One found along only a
+/// stretch of that width, such as a caption or a strip on a paper nearly as bright as the backing, cannot place a
+/// corner: a side through its end would cut the paper there, and leave what lies beyond it out.
+void PaperAreaExtraction::JudgeEndsUnderSides() {
+    if (!isSideOnEnds_) return;
+    for (const End end : {End::Top, End::Bottom}) {
+        const EndEdge& edge = end == End::Top ? topEdge_ : bottomEdge_;
+        if (edge.pointCount == 0) continue;
+        const auto isBetween = [&](int x) { return edge.left.x <= x && x <= edge.right.x; };
+        const auto sampled = std::ranges::count_if(SamplePositions(0, image_.cols - 1), isBetween);
+        if (!IsSupported(edge.pointCount, sampled, kMinEndSupport, Name(end))) areEdgesSupported_ = false;
+    }
 }
 
 std::optional<FittedLine> PaperAreaExtraction::FindPaperEdgeLR(Side side) {
@@ -317,6 +331,7 @@ std::optional<FittedLine> PaperAreaExtraction::TraceSideEdge(Side side) {
                 TiltInDegrees(*line), line->intercept, points.front().v, points.front().u, points.back().v,
                 points.back().u, Count(points));
     if (!IsTiltAcceptable(*line)) return std::nullopt;
+    if (!isOwnLine) isSideOnEnds_ = true;
     if (isOwnLine && !IsSupported(points.size(), SideRows(image_, ends).size(), kMinSideSupport, Name(side)))
         areEdgesSupported_ = false;
     return line;
