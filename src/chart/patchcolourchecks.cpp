@@ -123,11 +123,13 @@ private:
     }
 
     /// How many cells the other axis has left out at the end, on the side of `outward`, of its line through `position`.
+    /// The cells of this axis's lines that went whole are no part of that end.
     int LeftOutAcross(int position, int outward) const {
         const LineComparison across(list_, isRows_ ? Axis::X : Axis::Y, sheet_);
         int cells = 0;
         for (int step = 0; step < across.LineLength(); ++step) {
             const int at = outward > 0 ? across.LineLength() - 1 - step : step;
+            if (IsDeleted(at)) continue;
             if (!IsDeleting(across.PatchAt(position, at))) break;
             ++cells;
         }
