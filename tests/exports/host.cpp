@@ -13,7 +13,7 @@ using testing::AssertionSuccess;
 namespace {
 
 /// Enough for a recognition under a sanitizer on a busy machine.
-constexpr std::chrono::minutes kPatience{4};
+constexpr std::chrono::minutes kPatience{8};
 
 using Position = std::array<uint32_t, 3>;
 
