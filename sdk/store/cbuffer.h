@@ -106,6 +106,9 @@ public:
     /// The lines that gCisImage was last made of, until the store is cleared; none where it was made otherwise.
     LineRange SheetLines() const;
 
+    /// Names the stored lines that the caller has made gCisImage of.
+    void SetSheetLines(LineRange lines);
+
     /// Copies the stored lines of the sheet that gCisImage was last made of, as they came, leaving out any line that
     /// the unit has sent beside it since; all stored lines where gCisImage was made otherwise.
     ImageRead GetSheetImageData(std::span<uint8_t> destination) const;

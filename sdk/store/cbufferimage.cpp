@@ -88,6 +88,11 @@ LineRange CBuffer::SheetLines() const {
     return m_sheetLines;
 }
 
+void CBuffer::SetSheetLines(LineRange lines) {
+    const std::scoped_lock lock(m_imageMutex);
+    m_sheetLines = lines;
+}
+
 ImageRead CBuffer::GetSheetImageData(std::span<uint8_t> destination) const {
     const std::scoped_lock lock(m_imageMutex);
     return CopyStoredLines(m_sheetLines.IsEmpty() ? m_storedLines : m_sheetLines, destination);

@@ -22,6 +22,7 @@ ErrorCode CPreMeasurementThread::PreMeasure() {
     {
         const auto lock = m_pCore->LockSheet();
         gCisImage = scan;  // for a clipping or a recognition that the host may add
+        m_pCore->Buffer().SetSheetLines(lines);
     }
 
     m_statusBlock.SetPreMeasureStatus(PREMEASURE_CAPTURE_DONE, Report::Interim);

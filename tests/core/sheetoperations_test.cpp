@@ -1,5 +1,8 @@
 // Panel, feed, capture and line measurement.
 
+#include <array>
+#include <future>
+
 #include "rig.h"
 
 namespace {
@@ -91,6 +94,31 @@ TEST(Sheet, AnOverLongSheetOverflowsTheStore) {
     ASSERT_EQ(rig.CaptureSheet(), kOk);
     ASSERT_TRUE(rig.AwaitMecha(Mecha::SheetInPlace));
     EXPECT_EQ(rig.core.Buffer().ReadImageBufferSection(nullptr, 18'000, 18'001, SIZE_MAX).error, 6007U);
+}
+
+// A recognition reads the scan under the sheet's lock; the factory calls that empty the store must wait for it.
+TEST(Sheet, AFactoryCallEmptiesTheStoredLinesOnlyOnceTheSheetIsFree) {
+    struct Case {
+        const char* name;
+        ErrorCode (*empty)(CQuillmarCore& core);
+    };
+    const Case cases[] = {
+        {"a speed test", [](CQuillmarCore& core) { return core.SpeedRate(SpeedRateMode::Start, nullptr); }},
+        {"a position calibration", [](CQuillmarCore& core) {
+             return core.StartPositionCalibration({{0, 45, 3880, 0, 3882, 0}});
+         }}};
+    for (const Case& call : cases) {
+        Rig rig;
+        const std::array<uint8_t, ZR5_CIS_WIDTH> line{};
+        ASSERT_EQ(rig.core.Buffer().AddImageLine(line, 5), kOk) << call.name;
+        auto sheet = rig.core.LockSheet();
+        auto emptied = std::async(std::launch::async, [&] { return call.empty(rig.core); });
+        EXPECT_EQ(emptied.wait_for(100ms), std::future_status::timeout) << call.name;
+        EXPECT_FALSE(rig.core.Buffer().StoredLines().IsEmpty()) << call.name;
+        sheet.unlock();
+        EXPECT_EQ(emptied.get(), kOk) << call.name;
+        EXPECT_TRUE(rig.core.Buffer().StoredLines().IsEmpty()) << call.name;
+    }
 }
 
 TEST(Sheet, TheCisAndTheHeadBothSeeTheSheetAsItHasSlipped) {

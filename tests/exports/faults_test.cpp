@@ -1,9 +1,12 @@
 // Whatever goes wrong, and whenever: the sheet ends in the fault's status, and the next one is none the worse.
 
 #include <thread>
+#include <vector>
 
 #include "host.h"
+#include "support/eventually.h"
 #include "support/filesizelimit.h"
+#include "zr5sdk/jig.h"
 
 namespace {
 
@@ -202,6 +205,22 @@ TEST(Fault, ALineThatTheUnitSendsBesideTheSheetLeavesItsScanAsItWas) {
         EXPECT_TRUE(AreTrueReadings(sheet.scanner.Sheet())) << "line " << stray.line;
         if (sender.joinable()) sender.join();
     }
+}
+
+// A pre-measurement finds the patches in the lines of the sheet alone; a line sent before it must not shift them.
+TEST(Fault, ALineThatTheUnitSendsBeforeAPreMeasuredSheetLeavesItsScanAsItWas) {
+    Host host;
+    const sim::FedSheet sheet = Slipping(SmallChart());
+    ASSERT_TRUE(host.Connect() && host.Feed(sheet) && host.PreMeasure());
+    host.instrument.Send(LineNotice(0, UINT8_MAX));  // the sheet starts at line 40
+    ASSERT_TRUE(Eventually([] {
+        std::vector<uint8_t> line(ZR5_CIS_WIDTH);
+        uint32_t width = 0, size = 0;
+        const uint32_t first = 0, bufferSize = ZR5_CIS_WIDTH;
+        return JIG_GetImageDataSection(line.data(), &width, &size, &first, &first, &bufferSize) == ZR5_OK;
+    }));
+    ASSERT_TRUE(host.Measure());
+    EXPECT_TRUE(AreTrueReadings(sheet.scanner.Sheet()));
 }
 
 // A band whose pixels came the other way round would put each point in the wrong place.
