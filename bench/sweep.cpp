@@ -16,12 +16,6 @@
 
 namespace {
 
-constexpr ConfidenceFlags kErrorFlags =
-    ZR5_CONFIDENCE_E_PATCH_WIDTH_DEVIATION | ZR5_CONFIDENCE_E_PATCH_HEIGHT_DEVIATION |
-    ZR5_CONFIDENCE_E_PATCH_WIDTH_MISMATCH | ZR5_CONFIDENCE_E_PATCH_HEIGHT_MISMATCH |
-    ZR5_CONFIDENCE_E_AREA_SIZE_MISMATCH | ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH | ZR5_CONFIDENCE_E_PATCH_COUNT_MISMATCH |
-    ZR5_CONFIDENCE_E_OUTSIDE_AREA_MISMATCH | ZR5_CONFIDENCE_E_AREA_OVERLAP;
-
 /// What the caller learns of a sheet: the detection's result, and the flags of the confidence evaluation after it.
 struct Outcome {
     AlgoResult result = AlgoResult::SUCCESS;
@@ -32,7 +26,7 @@ struct Outcome {
         return result == AlgoResult::SUCCESS || result == AlgoResult::DETECT_NO_DATA ||
                result == AlgoResult::AREA_NOT_FOUND;
     }
-    bool IsFlagged() const { return (flags & kErrorFlags) != 0; }
+    bool IsFlagged() const { return (flags & kConfidenceErrorFlags) != 0; }
 };
 
 struct Tally {

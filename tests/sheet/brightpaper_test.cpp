@@ -11,12 +11,6 @@
 
 namespace {
 
-constexpr ConfidenceFlags kErrorFlags =
-    ZR5_CONFIDENCE_E_PATCH_WIDTH_DEVIATION | ZR5_CONFIDENCE_E_PATCH_HEIGHT_DEVIATION |
-    ZR5_CONFIDENCE_E_PATCH_WIDTH_MISMATCH | ZR5_CONFIDENCE_E_PATCH_HEIGHT_MISMATCH |
-    ZR5_CONFIDENCE_E_AREA_SIZE_MISMATCH | ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH | ZR5_CONFIDENCE_E_PATCH_COUNT_MISMATCH |
-    ZR5_CONFIDENCE_E_OUTSIDE_AREA_MISMATCH | ZR5_CONFIDENCE_E_AREA_OVERLAP;
-
 constexpr const char* kCaption = "Profile target, page 1 of 2";
 
 struct BrightSheet {
@@ -49,7 +43,7 @@ TEST_P(BrightPaper, IsReadRightOrRefusedOrFlaggedButNeverWrongAndClean) {
     ASSERT_EQ(extractor->DetectPatchForWholeImage(), AlgoResult::SUCCESS);
     ConfidenceFlags flags = 0;
     extractor->EvaluateConfidence(flags);
-    if ((flags & kErrorFlags) != 0) return;
+    if ((flags & kConfidenceErrorFlags) != 0) return;
     EXPECT_TRUE(MatchesTruth(extractor->WholePatchLists(), scanner)) << "flags 0x" << std::hex << flags;
 }
 

@@ -8,6 +8,13 @@
 #include "geometry/patchlist.h"
 #include "simulator/sheet/scanner.h"
 
+/// The confidence flags that tell a caller a recognition's result is not to be trusted.
+constexpr ConfidenceFlags kConfidenceErrorFlags =
+    ZR5_CONFIDENCE_E_PATCH_WIDTH_DEVIATION | ZR5_CONFIDENCE_E_PATCH_HEIGHT_DEVIATION |
+    ZR5_CONFIDENCE_E_PATCH_WIDTH_MISMATCH | ZR5_CONFIDENCE_E_PATCH_HEIGHT_MISMATCH |
+    ZR5_CONFIDENCE_E_AREA_SIZE_MISMATCH | ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH | ZR5_CONFIDENCE_E_PATCH_COUNT_MISMATCH |
+    ZR5_CONFIDENCE_E_OUTSIDE_AREA_MISMATCH | ZR5_CONFIDENCE_E_AREA_OVERLAP;
+
 /// The farthest that a patch's centre may lie from the truth: 0.25 mm.
 constexpr double kCentreTolerance = 3;  // pixels
 
