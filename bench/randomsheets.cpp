@@ -156,6 +156,13 @@ public:
         return {area};
     }
 
+    /// A chart of one of the first kinds, or one with a short last column.
+    Areas OfFirstKinds(const cv::Rect2d& room) {
+        const auto design = Pick({&Designer::Butted, &Designer::Gapped, &Designer::WithSpacers, &Designer::TwoAreas,
+                                  &Designer::Strip, &Designer::Isolated, &Designer::Isis, &Designer::ShortLastColumn});
+        return (this->*design)(room);
+    }
+
     template <typename Value>
     Value Pick(std::initializer_list<Value> values) {
         return values.begin()[random_.uniform(0, static_cast<int>(values.size()))];
@@ -257,9 +264,34 @@ constexpr std::array<Kind, kKinds> kAllKinds = {{kFirstKinds[0],
 
 static_assert(kAllKinds.back().name != nullptr, "one for each kind");
 
+/// After those, kinds whose paper's edges are hard to tell from the backing take turns.
+struct EdgeKind {
+    Kind kind;
+    void (*roughen)(Designer&, RandomSheet&);
+};
+
+/// A loud sensor over a grained paper.
+void LoudOverGrain(Designer& designer, RandomSheet& sheet) {
+    sheet.flaws.noise = designer.Between(5, 6);
+    sheet.design.paperGrain = designer.Between(2, 3);
+}
+
+/// A paper from a little darker than the backing to a little brighter.
+void BrightPaper(Designer& designer, RandomSheet& sheet) {
+    sheet.design.paperLevel = Truncate(designer.Between(230, 253));
+}
+
+const std::array<EdgeKind, kEdgeKinds> kEdgeKindList = {{{{"loud grain", &Designer::OfFirstKinds}, &LoudOverGrain},
+                                                          {{"bright paper", &Designer::OfFirstKinds}, &BrightPaper}}};
+
+bool IsEdgeTrial(uint32_t seed) { return seed > kSeedsBeforeEdgeKinds; }
+
+const EdgeKind& EdgeKindOf(uint32_t seed) { return kEdgeKindList[(seed - 1 - kSeedsBeforeEdgeKinds) % kEdgeKinds]; }
+
 bool IsNoisy(uint32_t seed) { return seed > kSeedsOfFirstKinds + 2 * kSeedsOfLaterKind; }
 
 const Kind& KindOf(uint32_t seed) {
+    if (IsEdgeTrial(seed)) return EdgeKindOf(seed).kind;
     const uint32_t later = seed - 1 - kSeedsOfFirstKinds;
     if (IsNoisy(seed)) return kAllKinds[(later - 2 * kSeedsOfLaterKind) % kAllKinds.size()];
     return seed <= kSeedsOfFirstKinds ? kFirstKinds[seed % kFirstKinds.size()]
@@ -305,5 +337,6 @@ RandomSheet MakeRandomSheet(uint32_t seed) {
     sheet.flaws.noise = designer.Between(1, kLoudestNoise);
     if (kind.isGrained) sheet.design.paperGrain = designer.Between(2, 3);
     if (kind.isTurned) sheet.placement.quarterTurns = 2;
+    if (IsEdgeTrial(seed)) EdgeKindOf(seed).roughen(designer, sheet);
     return sheet;
 }

@@ -13,12 +13,16 @@ struct RandomSheet {
 };
 
 /// The seeds from 1 take turns through the kinds of chart. Up to this one they draw only the first seven, then two
-/// later kinds take turns, then all fourteen, with a noise of up to `kLoudestNoise`.
+/// later kinds take turns, then all fourteen, with a noise of up to `kLoudestNoise`, then the kinds that try the
+/// paper's edges.
 constexpr uint32_t kSeedsOfFirstKinds = 210;
 constexpr uint32_t kSeedsOfLaterKind = 30;
 constexpr uint32_t kSeedsOfNoisyKind = 20;
 constexpr uint32_t kKinds = 14;
-constexpr uint32_t kSeeds = kSeedsOfFirstKinds + 2 * kSeedsOfLaterKind + kKinds * kSeedsOfNoisyKind;
+constexpr uint32_t kSeedsBeforeEdgeKinds = kSeedsOfFirstKinds + 2 * kSeedsOfLaterKind + kKinds * kSeedsOfNoisyKind;
+constexpr uint32_t kSeedsOfEdgeKind = 30;
+constexpr uint32_t kEdgeKinds = 2;
+constexpr uint32_t kSeeds = kSeedsBeforeEdgeKinds + kEdgeKinds * kSeedsOfEdgeKind;
 
 constexpr double kLoudestNoise = 5;  ///< Grey levels.
 
