@@ -282,7 +282,7 @@ void BrightPaper(Designer& designer, RandomSheet& sheet) {
 }
 
 const std::array<EdgeKind, kEdgeKinds> kEdgeKindList = {{{{"loud grain", &Designer::OfFirstKinds}, &LoudOverGrain},
-                                                          {{"bright paper", &Designer::OfFirstKinds}, &BrightPaper}}};
+                                                         {{"bright paper", &Designer::OfFirstKinds}, &BrightPaper}}};
 
 bool IsEdgeTrial(uint32_t seed) { return seed > kSeedsBeforeEdgeKinds; }
 

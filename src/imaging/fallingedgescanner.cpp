@@ -1,6 +1,7 @@
 #include "imaging/fallingedgescanner.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <span>
 
@@ -8,15 +9,17 @@ namespace {
 
 // A falling step is a run of ever darker pixels that is both short and deep.
 constexpr int kMaxStepLength = 15;  // pixels
-constexpr int kMinStepDrop = 15;    // grey levels
+
+constexpr double kNoiseMargin = 6;  // standard deviations
 
 }  // namespace
 
 FallingEdgeScanner::FallingEdgeScanner(const cv::Mat& grey, Axis axis, int line, ScanDirection direction, int maxLength,
-                                       int slit)
+                                       const StepRule& rule)
     : line_(axis == Axis::X ? grey.ptr(line) : grey.data + line),
       stride_(axis == Axis::X ? 1 : static_cast<ptrdiff_t>(grey.step[0])),
-      slitWidth_(std::clamp(slit, 1, kWidestSlit)) {
+      slitWidth_(std::clamp(rule.slit, 1, kWidestSlit)),
+      minDrop_(rule.minDrop) {
     const int size = axis == Axis::X ? grey.cols : grey.rows;
     const int lines = axis == Axis::X ? grey.rows : grey.cols;
     const ptrdiff_t across = axis == Axis::X ? static_cast<ptrdiff_t>(grey.step[0]) : 1;
@@ -25,6 +28,7 @@ FallingEdgeScanner::FallingEdgeScanner(const cv::Mat& grey, Axis axis, int line,
     origin_ = direction == ScanDirection::Forward ? 0 : size - 1;
     step_ = direction == ScanDirection::Forward ? 1 : -1;
     length_ = std::min(size, maxLength);
+    size_ = size;
 }
 
 int FallingEdgeScanner::Sum(int distance) const {
@@ -37,14 +41,42 @@ std::optional<int> FallingEdgeScanner::FindNext() {
     for (; distance_ + 1 < length_; ++distance_) {
         const int start = distance_;
         while (IsNextDarker()) ++distance_;
-        const bool isStep =
-            distance_ - start <= kMaxStepLength && Sum(start) - Sum(distance_) >= kMinStepDrop * slitWidth_;
+        const bool isStep = distance_ - start <= kMaxStepLength && Sum(start) - Sum(distance_) >= minDrop_ * slitWidth_;
         if (isStep) return Position(distance_);
     }
     return std::nullopt;
 }
 
+std::optional<int> FallingEdgeScanner::FindNextLasting() {
+    std::optional<int> position = FindNext();
+    while (position && !IsLasting()) position = FindNext();
+    return position;
+}
+
+/// The step ends at `distance_`. Its sides are taken beyond the longest step before it and just past its end, where
+/// the blur of an edge has settled.
+bool FallingEdgeScanner::IsLasting() const {
+    constexpr int kSideLength = 10;  // pixels
+    constexpr int kSettling = 2;
+    const auto mean = [&](int first, int last) {
+        first = std::max(first, 0);
+        last = std::min(last, size_ - 1);
+        int sum = 0;
+        for (int distance = first; distance <= last; ++distance) sum += Sum(distance);
+        return first <= last ? std::optional(static_cast<double>(sum) / (last - first + 1)) : std::nullopt;
+    };
+    const std::optional<double> before = mean(distance_ - kMaxStepLength - kSideLength, distance_ - kMaxStepLength - 1);
+    const std::optional<double> beyond = mean(distance_ + kSettling, distance_ + kSettling + kSideLength - 1);
+    if (!before || !beyond) return true;  // at the border there is nothing to tell it by
+    return *before - *beyond >= 0.5 * minDrop_ * slitWidth_;
+}
+
 int FallingEdgeScanner::SlitFor(double noise) {
-    constexpr double kMargin = 6;  // standard deviations
-    return kMinStepDrop >= kMargin * noise ? 1 : kWidestSlit;
+    return StepRule::kMinStepDrop >= kNoiseMargin * noise ? 1 : kWidestSlit;
+}
+
+int FallingEdgeScanner::FaintestDropFor(double noise) {
+    constexpr int kLeastDrop = 4;  // above the differences in gain between neighbouring elements of the sensor
+    const double seen = noise / std::sqrt(kWidestSlit);
+    return std::clamp(static_cast<int>(std::ceil(kNoiseMargin * seen)), kLeastDrop, StepRule::kMinStepDrop);
 }

@@ -11,35 +11,57 @@
 
 enum class ScanDirection { Forward, Backward };
 
+/// What counts as a falling step.
+struct StepRule {
+    static constexpr int kMinStepDrop = 15;  ///< Grey levels.
+
+    int slit = 1;  ///< Lines across the one scanned, each pixel seen as their mean.
+    int minDrop = kMinStepDrop;
+};
+
 class FallingEdgeScanner {
 public:
     /// Lines across the one scanned, at most.
     static constexpr int kWidestSlit = 5;
 
     /// Scans row or column number `line` along `axis`, from the image's border inward over at most `maxLength` pixels.
-    /// Each pixel is seen as the mean of `slit` lines centred on it across the line, of which the image's border
-    /// repeats the last: an edge that crosses the line stays as sharp, while the sensor's noise falls by a factor of
-    /// √slit.
-    FallingEdgeScanner(const cv::Mat& grey, Axis axis, int line, ScanDirection direction, int maxLength, int slit = 1);
+    /// Each pixel is seen as the mean of the rule's slit of lines centred on it across the line, of which the image's
+    /// border repeats the last: an edge that crosses the line stays as sharp, while the sensor's noise falls by a
+    /// factor of √slit.
+    FallingEdgeScanner(const cv::Mat& grey, Axis axis, int line, ScanDirection direction, int maxLength,
+                       const StepRule& rule = {});
 
     /// The coordinate along the axis of the darkest pixel of the next falling step.
     std::optional<int> FindNext();
+
+    /// The next falling step whose darker side stays darker: beyond it the line is darker than before it by half the
+    /// least drop of a step. Noise makes steps of its own, as do a speck or a thin line, but the line is as bright
+    /// beyond them as before.
+    std::optional<int> FindNextLasting();
 
     /// One line while the least drop of a step stands six times the pixel noise `noise` (a standard deviation in grey
     /// levels) above it, else the widest slit: noise beyond that makes steps of its own.
     static int SlitFor(double noise);
 
+    /// The least drop that stands six times the pixel noise `noise` above it as seen through the widest slit, and no
+    /// less than a few grey levels: that of a paper nearly as bright as the backing, whose edge falls by less than a
+    /// step must.
+    static int FaintestDropFor(double noise);
+
 private:
     int Position(int distance) const { return origin_ + step_ * distance; }
     int Sum(int distance) const;
     bool IsNextDarker() const { return distance_ + 1 < length_ && Sum(distance_ + 1) < Sum(distance_); }
+    bool IsLasting() const;
 
     const uint8_t* line_;
     ptrdiff_t stride_;
     std::array<ptrdiff_t, kWidestSlit> slit_ = {};  ///< From a pixel of the line to those across it.
     int slitWidth_;
+    int minDrop_;
     int origin_;
     int step_;
     int length_;
+    int size_;          ///< Of the whole line.
     int distance_ = 0;  ///< From the border.
 };

@@ -60,16 +60,19 @@ void PaperAreaExtraction::ChooseSlit() {
     if (variances.empty()) return;
     std::ranges::nth_element(variances, variances.begin() + std::ssize(variances) / 2);
     const double noise = std::sqrt(variances[variances.size() / 2] / 2);  // of a pixel, not of a difference
-    slit_ = FallingEdgeScanner::SlitFor(noise);
-    Log_printf_("Noise of the backing: %G(levels) slit:%d\n", noise, slit_);
+    backingNoise_ = noise;
+    rule_.slit = FallingEdgeScanner::SlitFor(noise);
+    Log_printf_("Noise of the backing: %G(levels) slit:%d\n", noise, rule_.slit);
 }
 
 AlgoResult PaperAreaExtraction::CalcCisPaperRect() {
-    const auto borderAt = [](double x) { return FittedLine{.intercept = x}; };
-    FindEndEdges();
-    leftEdge_ = FindPaperEdgeLR(Side::Left).value_or(borderAt(cisRect_.left));
-    rightEdge_ = FindPaperEdgeLR(Side::Right).value_or(borderAt(cisRect_.right));
-    JudgeEndsUnderSides();
+    FindEdges();
+    if (!areEdgesSupported_ && TakeFainterSteps()) {
+        areEdgesSupported_ = true;
+        isSideOnEnds_ = false;
+        edgePoints_ = {};
+        FindEdges();
+    }
 
     const auto lt = Intersect(topEdge_.line, leftEdge_);
     const auto rt = Intersect(topEdge_.line, rightEdge_);
@@ -82,14 +85,41 @@ AlgoResult PaperAreaExtraction::CalcCisPaperRect() {
     return AlgoResult::SUCCESS;
 }
 
+void PaperAreaExtraction::FindEdges() {
+    const auto borderAt = [](double x) { return FittedLine{.intercept = x}; };
+    FindEndEdges();
+    leftEdge_ = FindPaperEdgeLR(Side::Left).value_or(borderAt(cisRect_.left));
+    rightEdge_ = FindPaperEdgeLR(Side::Right).value_or(borderAt(cisRect_.right));
+    JudgeEndsUnderSides();
+}
+
 void PaperAreaExtraction::FindEndEdges() {
     const std::optional<EndEdge> top = FindPaperEdgeTB2(End::Top);
     const std::optional<EndEdge> bottom = FindPaperEdgeTB2(End::Bottom);
 
     areEndsFound_ = top && bottom;
+    // The scan starts and ends on the backing, so a paper whose top and bottom edges are both unseen is no darker than
+    // the backing: the border would take the backing for paper.
+    if (!top && !bottom) {
+        Log_puts_("Neither the top nor the bottom edge is seen: the paper cannot be told from the backing.\n");
+        areEdgesSupported_ = false;
+    }
     // A missing edge runs parallel to the other one.
     topEdge_ = top ? *top : EdgeOnBorder(End::Top, bottom ? bottom->line.slope : 0);
     bottomEdge_ = bottom ? *bottom : EdgeOnBorder(End::Bottom, top ? top->line.slope : 0);
+}
+
+/// A paper nearly as bright as the backing falls from it by less than a step's least drop, so that its edges are seen
+/// in a few lines or none. Returns false where the noise leaves no fainter step to take.
+bool PaperAreaExtraction::TakeFainterSteps() {
+    if (!backingNoise_) return false;
+    const StepRule fainter{.slit = FallingEdgeScanner::kWidestSlit,
+                           .minDrop = FallingEdgeScanner::FaintestDropFor(*backingNoise_)};
+    if (fainter.minDrop >= rule_.minDrop) return false;
+    rule_ = fainter;
+    Log_printf_("No paper edge found: seeking steps of %d levels through a slit of %d lines\n", rule_.minDrop,
+                rule_.slit);
+    return true;
 }
 
 /// The line of the given slope across the whole image that touches the border with its outer end.

@@ -10,6 +10,7 @@
 
 #include "diagnostics/algoresult.h"
 #include "geometry/quad.h"
+#include "imaging/fallingedgescanner.h"
 #include "imaging/linefitter.h"
 #include "imaging/vlinenoise.h"
 
@@ -57,7 +58,9 @@ private:
     // The corners: paperareaextraction.cpp
     void ChooseSlit();
     AlgoResult CalcCisPaperRect();
+    void FindEdges();
     void FindEndEdges();
+    bool TakeFainterSteps();
     EndEdge EdgeOnBorder(End end, double slope) const;
     void CorrectPaperVLineNoise();
     NoiseRanges DetectVLineNoiseRanges(End end) const;
@@ -74,8 +77,9 @@ private:
     void NotePoints(PointSet set, const char* edgeName, std::span<const LineFitter::Point> points);
     void SavePaperEdgesImage() const;
 
-    cv::Mat image_;  ///< Shares the caller's pixels.
-    int slit_ = 1;   ///< Across the lines in which the edges are sought, for the noise of the backing.
+    cv::Mat image_;                       ///< Shares the caller's pixels.
+    std::optional<double> backingNoise_;  ///< Of a pixel, in grey levels.
+    StepRule rule_;                       ///< For the noise of the backing, and the paper's brightness.
     Bounds cisRect_;
     Quad cisPaperRect_;
     EndEdge topEdge_;

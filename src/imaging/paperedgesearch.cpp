@@ -109,10 +109,11 @@ bool IsTiltAcceptable(const FittedLine& line) {
 
 // The top and bottom edges.
 
-Points FindEndCandidates(const cv::Mat& image, ScanDirection direction, int slit) {
+Points FindEndCandidates(const cv::Mat& image, ScanDirection direction, const StepRule& rule) {
     Points candidates;
     for (const int x : SamplePositions(0, image.cols - 1)) {
-        const std::optional<int> y = FallingEdgeScanner(image, Axis::Y, x, direction, kSearchHeight, slit).FindNext();
+        const std::optional<int> y =
+            FallingEdgeScanner(image, Axis::Y, x, direction, kSearchHeight, rule).FindNextLasting();
         if (y) candidates.push_back(MakePoint(x, *y));
     }
     return candidates;
@@ -136,10 +137,11 @@ std::optional<Points> SelectBand(Points candidates, ScanDirection direction) {
     return Points(band.begin(), band.end());
 }
 
-std::optional<int> FindStepNearRow(const cv::Mat& image, int x, int expectedY, ScanDirection direction, int slit) {
-    FallingEdgeScanner scanner(image, Axis::Y, x, direction, kSearchHeight, slit);
+std::optional<int> FindStepNearRow(const cv::Mat& image, int x, int expectedY, ScanDirection direction,
+                                   const StepRule& rule) {
+    FallingEdgeScanner scanner(image, Axis::Y, x, direction, kSearchHeight, rule);
     std::optional<int> nearest;
-    while (const std::optional<int> y = scanner.FindNext()) {
+    while (const std::optional<int> y = scanner.FindNextLasting()) {
         if (!kEndWindow.Contains(*y - expectedY, direction)) continue;
         if (!nearest || std::abs(*y - expectedY) < std::abs(*nearest - expectedY)) nearest = y;
     }
@@ -159,11 +161,11 @@ bool IsEndSupported(const Points& candidates, const Points& points, const Fitted
 
 /// Looks again, close to `line`, in the columns where something else hid the edge. Leaves the points sorted by x.
 void RedetectMissingPoints(Points& points, const FittedLine& line, const cv::Mat& image, ScanDirection direction,
-                           int slit) {
+                           const StepRule& rule) {
     Log_puts_("Re-detecting paper-edge points...\n");
     for (const int x : SamplePositions(0, image.cols - 1)) {
         if (std::ranges::find(points, x, &Point::u) != points.end()) continue;
-        if (const std::optional<int> y = FindStepNearRow(image, x, RoundHalfAwayToInt(line.At(x)), direction, slit)) {
+        if (const std::optional<int> y = FindStepNearRow(image, x, RoundHalfAwayToInt(line.At(x)), direction, rule)) {
             points.push_back(MakePoint(x, *y));
             Log_printf_("Additional Paper-Edge Point: (%d %d)\n", x, *y);
         }
@@ -198,12 +200,12 @@ std::vector<int> SideRows(const cv::Mat& image, const Points& ends) {
 }
 
 Points FindSideCandidates(const cv::Mat& image, const Points& ends, const FittedLine& expected, ScanDirection direction,
-                          int slit) {
+                          const StepRule& rule) {
     Points candidates;
     for (const int y : SideRows(image, ends)) {
-        FallingEdgeScanner scanner(image, Axis::X, y, direction, image.cols, slit);
-        std::optional<int> x = scanner.FindNext();
-        while (x && !kSideWindow.Contains(*x - expected.At(y), direction)) x = scanner.FindNext();
+        FallingEdgeScanner scanner(image, Axis::X, y, direction, image.cols, rule);
+        std::optional<int> x = scanner.FindNextLasting();
+        while (x && !kSideWindow.Contains(*x - expected.At(y), direction)) x = scanner.FindNextLasting();
         if (x) candidates.push_back(MakePoint(y, *x));
     }
     return candidates;
@@ -226,7 +228,7 @@ std::optional<PaperAreaExtraction::EndEdge> PaperAreaExtraction::FindPaperEdgeTB
 
 std::optional<PaperAreaExtraction::EndEdge> PaperAreaExtraction::TraceEndEdge(End end) {
     const ScanDirection direction = end == End::Top ? ScanDirection::Forward : ScanDirection::Backward;
-    const Points candidates = FindEndCandidates(image_, direction, slit_);
+    const Points candidates = FindEndCandidates(image_, direction, rule_);
     NotePoints(kEndCandidates, Name(end), candidates);
     const std::optional<Points> band = SelectBand(candidates, direction);
     if (!band) return std::nullopt;
@@ -236,7 +238,7 @@ std::optional<PaperAreaExtraction::EndEdge> PaperAreaExtraction::TraceEndEdge(En
     const std::optional<FittedLine> roughLine = FitLine(points);
     if (!roughLine) return std::nullopt;
 
-    RedetectMissingPoints(points, *roughLine, image_, direction, slit_);
+    RedetectMissingPoints(points, *roughLine, image_, direction, rule_);
     points = SelectUnbrokenStretch(points);
     if (!HasEnoughPoints(points, Name(end))) return std::nullopt;
     const std::optional<FittedLine> line = FitLine(points);
@@ -305,7 +307,7 @@ std::optional<FittedLine> PaperAreaExtraction::TraceSideEdge(Side side) {
     const std::optional<FittedLine> expected = FitLine(ends);
     if (!expected) return std::nullopt;
 
-    const Points candidates = FindSideCandidates(image_, ends, *expected, direction, slit_);
+    const Points candidates = FindSideCandidates(image_, ends, *expected, direction, rule_);
     NotePoints(kSideCandidates, Name(side), candidates);
     Points points = WithoutOutliers(candidates);
     NotePoints(kSidePoints, Name(side), points);

@@ -14,9 +14,9 @@ Quad TurnedPaper(double degrees) {
     return TransformQuad(Quad::Of({300, 200, 899, 1099}), cv::getRotationMatrix2D({600, 650}, -degrees, 1));
 }
 
-cv::Mat ScanOf(const Quad& paper) {
+cv::Mat ScanOf(const Quad& paper, uint8_t level = kPaper) {
     cv::Mat scan(1300, 1200, CV_8UC1, kBacking);
-    cv::fillConvexPoly(scan, paper.Outline(), kPaper);
+    cv::fillConvexPoly(scan, paper.Outline(), level);
     return scan;
 }
 
@@ -64,25 +64,43 @@ TEST(PaperArea, FindsTurnedPaperAmongSpecks) {
     }
 }
 
+TEST(PaperArea, EndsItsEdgesAtThePapersCorners) {
+    // Specks of the backing in line with the bottom edge, in the three columns sampled beyond its right end, are steps
+    // as sharp as the paper's own; but the backing is as bright beyond them as before.
+    const Quad paper = Quad::Of({300, 200, 899, 1099});
+    cv::Mat scan = ScanOf(paper);
+    for (const int x : {925, 950, 975}) scan(cv::Rect(x - 1, 1098, 3, 2)) = kPaper;
+    ExpectNear(FindPaper(scan), paper);
+}
+
 TEST(PaperArea, FindsPaperInTheNoiseOfASensor) {
-    for (const double noise : {3.0, 4.0, 5.0}) {
+    for (const double noise : {3.0, 4.0, 5.0, 8.0, 10.0}) {
         SCOPED_TRACE(noise);
         ExpectNear(FindPaper(WithNoise(ScanOf(TurnedPaper(2)), noise)), TurnedPaper(2));
     }
 }
 
+TEST(PaperArea, FindsAPaperNearlyAsBrightAsTheBacking) {
+    // Its edges fall by less than a step must, and the noise lets a few of them through.
+    for (const uint8_t level : {232, 238, 240}) {
+        SCOPED_TRACE(static_cast<int>(level));
+        ExpectNear(FindPaper(WithNoise(ScanOf(TurnedPaper(2), level), 1.5)), TurnedPaper(2));
+    }
+}
+
 TEST(PaperArea, KnowsWhenTheEdgesItFoundAreTheBackingsNoise) {
-    // Far beyond the sensor's noise the edges are chains of the steps that the noise makes: the paper's corners come
-    // out up to 350 pixels off, and without paper a box is drawn in the backing.
+    // Far beyond the sensor's noise the paper's steps are broken up by the noise until too few of the lines sampled
+    // see them, and the corners come out up to 350 pixels off; without paper no edge is seen at all.
     const cv::Mat paper = ScanOf(TurnedPaper(2));
     const cv::Mat backing(paper.size(), CV_8UC1, kBacking);
     const struct {
         const char* what;
         cv::Mat scan;
     } cases[] = {
-        {"paper, noise 8", WithNoise(paper, 8)},     {"paper, noise 10", WithNoise(paper, 10)},
-        {"paper, noise 12", WithNoise(paper, 12)},   {"paper, noise 15", WithNoise(paper, 15)},
-        {"backing, noise 7", WithNoise(backing, 7)}, {"backing, noise 10", WithNoise(backing, 10)},
+        {"paper, noise 12", WithNoise(paper, 12)},
+        {"paper, noise 15", WithNoise(paper, 15)},
+        {"backing, noise 7", WithNoise(backing, 7)},
+        {"backing, noise 10", WithNoise(backing, 10)},
     };
     for (const auto& [what, scan] : cases) {
         SCOPED_TRACE(what);
@@ -93,9 +111,15 @@ TEST(PaperArea, KnowsWhenTheEdgesItFoundAreTheBackingsNoise) {
 }
 
 TEST(PaperArea, TakesTheBorderForAnEdgeThatItCannotTrust) {
+    // Without a top or a bottom edge the paper is not told from the backing at all.
     const Quad border = Quad::Of({0, 0, 1199, 1299});
-    EXPECT_EQ(FindPaper(cv::Mat(1300, 1200, CV_8UC1, kBacking)), border);
-    EXPECT_EQ(FindPaper(ScanOf(TurnedPaper(11))), border);
+    for (const cv::Mat& scan : {cv::Mat(1300, 1200, CV_8UC1, kBacking), ScanOf(TurnedPaper(11)),
+                                WithNoise(ScanOf(TurnedPaper(2), kBacking + 5), 1.5)}) {
+        PaperAreaExtraction extraction;
+        EXPECT_EQ(extraction.Exec(scan), AlgoResult::SUCCESS);
+        EXPECT_EQ(extraction.CisPaperRect(), border);
+        EXPECT_FALSE(extraction.AreEdgesSupported());
+    }
 
     // The sides are looked for between the ends of the top and bottom edges, so they are lost with the bottom.
     EXPECT_EQ(FindPaper(ScanOf(Quad::Of({300, 200, 900, 1299}))), Quad::Of({0, 200, 1199, 1299}));
@@ -119,7 +143,9 @@ TEST(PaperArea, StaysInsideImagesLowerThanItsWindows) {
     for (const cv::Size size : {cv::Size(1, 1), cv::Size(200, 1), cv::Size(1, 200), cv::Size(200, 20)}) {
         cv::Mat scan(size, CV_8UC1, kBacking);
         scan.rowRange(size.height / 4, size.height * 3 / 4) = kPaper;
-        EXPECT_EQ(FindPaper(scan).rt.x, size.width - 1);
+        PaperAreaExtraction extraction;
+        EXPECT_EQ(extraction.Exec(scan), AlgoResult::SUCCESS);
+        EXPECT_EQ(extraction.CisPaperRect().rt.x, size.width - 1);
     }
 }
 

@@ -1,5 +1,6 @@
-// Sheets whose paper is nearly as bright as the backing, so that its edges show in only some of the columns and rows
-// that are searched. Such a sheet is read right, refused as showing no paper, or flagged; never read wrong and clean.
+// Sheets whose paper is nearly as bright as the backing, so that its edges fall by less than a step must, and show
+// as steps in only some of the columns and rows that are searched, or in none. Such a sheet is read right where its
+// edges can be told from the backing, and refused as showing no paper where they cannot; never read wrong.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ struct BrightSheet {
     sim::SheetDesign design;
     sim::Placement placement;
     sim::SensorFlaws flaws;
+    bool isPaperSeen = true;  ///< Else the scan is refused.
 };
 
 void PrintTo(const BrightSheet& sheet, std::ostream* stream) { *stream << sheet.name; }
@@ -33,33 +35,34 @@ protected:
     ScratchDirectory directory_;
 };
 
-TEST_P(BrightPaper, IsReadRightOrRefusedOrFlaggedButNeverWrongAndClean) {
+TEST_P(BrightPaper, IsReadRightWhereItsEdgesShowAndRefusedWhereNoneDoes) {
     const BrightSheet& sheet = GetParam();
     const sim::Scanner scanner(sheet.design, sheet.placement, sheet.flaws);
     const auto extractor = CreatePatchPosExtractor(0);
     const AlgoResult intake = extractor->SetCisWholeImage(scanner.Scan());
-    if (intake == AlgoResult::PAPERLINE_IS_INVALID) return;  // no paper told from the backing: a fair refusal
+    if (!sheet.isPaperSeen) {
+        EXPECT_EQ(intake, AlgoResult::PAPERLINE_IS_INVALID);
+        return;
+    }
     ASSERT_EQ(intake, AlgoResult::SUCCESS);
     ASSERT_EQ(extractor->DetectPatchForWholeImage(), AlgoResult::SUCCESS);
     ConfidenceFlags flags = 0;
     extractor->EvaluateConfidence(flags);
-    if ((flags & kConfidenceErrorFlags) != 0) return;
+    EXPECT_EQ(flags & kConfidenceErrorFlags, 0U);
     EXPECT_TRUE(MatchesTruth(extractor->WholePatchLists(), scanner)) << "flags 0x" << std::hex << flags;
 }
 
-// In each, top and bottom edges seen along only a stretch of the paper would place its corners, and a side through
-// their ends would cut the chart.
+const sim::AreaDesign kStrip = {
+    .origin = {30.223, 48.006}, .rows = 1, .cols = 13, .patchSize = {12.251, 12.251}, .palette = sim::Palette::Strong};
+
+// In the first three, steps of the full drop show top and bottom edges along only a stretch of the paper, which would
+// place its corners, and a side through their ends would cut the chart; the fainter steps show the paper's own edges.
 INSTANTIATE_TEST_SUITE_P(
     EdgesSeenInPart, BrightPaper,
     testing::Values(
         // The top edge is the caption's, the bottom one is seen in three columns.
         BrightSheet{"StripBelowCaption",
-                    OnBrightA4(289, 237,
-                               {.origin = {30.223, 48.006},
-                                .rows = 1,
-                                .cols = 13,
-                                .patchSize = {12.251, 12.251},
-                                .palette = sim::Palette::Strong}),
+                    OnBrightA4(289, 237, kStrip),
                     {.position = 0.8169, .skew = -0.622, .stretch = 1.00296},
                     {.blur = 0.971, .noise = 2.744, .deadLines = 2, .seed = 289}},
         // Crop marks and a few columns of the bottom edge give corners that lie nowhere near the paper's.
@@ -85,7 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 .hasLabels = true},
                                kCaption, false),
                     {.position = 0.2445, .skew = -2.4548, .stretch = 1.00135},
-                    {.blur = 0.755, .noise = 1.01, .deadLines = 2, .seed = 148}}),
+                    {.blur = 0.755, .noise = 1.01, .deadLines = 2, .seed = 148}},
+        // No edge falls from the backing to a paper brighter than it: the paper cannot be told. (Where a caption or
+        // the chart itself lies across much of the sheet, its own top is still taken for the paper's top edge.)
+        BrightSheet{"StripOnPaperBrighterThanTheBacking",
+                    OnBrightA4(289, 251, kStrip, "", false),
+                    {.position = 0.8169, .skew = -0.622, .stretch = 1.00296},
+                    {.blur = 0.971, .noise = 2.744, .deadLines = 2, .seed = 289},
+                    false}),
     [](const testing::TestParamInfo<BrightSheet>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -84,9 +84,9 @@ TEST_F(Intake, AnswersUselessImagesWithAResultCodeAndLeavesNoFile) {
         {"empty", {}, CIS_IMAGE_NOT_SET},
         {"one pixel", RandomImage(1, 1), INVALID_INPUT_IMAGE},
         {"one even line", cv::Mat(1, 3638, CV_8UC1, 245), INVALID_INPUT_IMAGE},
-        {"one noisy line", RandomImage(1, 3638), SUCCESS},
-        {"one column", RandomImage(300, 1), INVALID_INPUT_IMAGE},    // Every line is of one value.
-        {"two columns", RandomImage(300, 2), PAPERLINE_IS_INVALID},  // Its sides are the noise's.
+        {"one noisy line", RandomImage(1, 3638), PAPERLINE_IS_INVALID},  // It has no top or bottom edge.
+        {"one column", RandomImage(300, 1), INVALID_INPUT_IMAGE},        // Every line is of one value.
+        {"two columns", RandomImage(300, 2), PAPERLINE_IS_INVALID},      // Its sides are the noise's.
         {"23 lines", RandomImage(23, 500), SUCCESS},
         {"34 lines", RandomImage(34, 500), SUCCESS},
         {"46 lines", RandomImage(46, 500), SUCCESS},
@@ -123,8 +123,7 @@ TEST_F(Intake, SeesNoPaperWhereTheBackingsNoiseDrownsItsEdges) {
         AlgoResult intake;
     } cases[] = {
         {"the sensor's noise", sim::Scanner(kSmallSheet, {}, {.noise = 5}).Scan(), SUCCESS},
-        {"noise of 8", sim::Scanner(kSmallSheet, {}, {.noise = 8}).Scan(), PAPERLINE_IS_INVALID},
-        {"noise of 10", sim::Scanner(kSmallSheet, {}, {.noise = 10}).Scan(), PAPERLINE_IS_INVALID},
+        {"noise of 10", sim::Scanner(kSmallSheet, {}, {.noise = 10}).Scan(), SUCCESS},
         {"noise of 15", sim::Scanner(kSmallSheet, {}, {.noise = 15}).Scan(), PAPERLINE_IS_INVALID},
         {"no paper", noisyBacking, PAPERLINE_IS_INVALID},
     };
