@@ -117,7 +117,7 @@ bool PaperAreaExtraction::TakeFainterSteps() {
                            .minDrop = FallingEdgeScanner::FaintestDropFor(*backingNoise_)};
     if (fainter.minDrop >= rule_.minDrop) return false;
     rule_ = fainter;
-    Log_printf_("No paper edge found: seeking steps of %d levels through a slit of %d lines\n", rule_.minDrop,
+    Log_printf_("Paper edges not told from the backing: seeking steps of %d levels through %d lines\n", rule_.minDrop,
                 rule_.slit);
     return true;
 }

@@ -19,7 +19,8 @@ public:
     /// Finds the paper in a CV_8UC1 image, and repairs in place the streaks that show inside its top and bottom edges.
     /// An edge that is not found, or is tilted by more than gl_nAnglePaper, is taken to lie on the image's border; but
     /// a side that is not found between a top and a bottom edge that were, and whose ends lie well inside the image,
-    /// joins those ends. Returns SUCCESS or PAPERLINE_IS_INVALID.
+    /// joins those ends. Where the edges found are not supported, they are sought again by the faintest fall that the
+    /// backing's noise allows. Returns SUCCESS or PAPERLINE_IS_INVALID.
     AlgoResult Exec(const cv::Mat& grey);
 
     /// The paper's corners after a successful Exec, else all zero.
@@ -29,7 +30,8 @@ public:
     /// it: by the first fall from the border in three quarters of the columns across the top and bottom edges, and by
     /// the points of its line in half of the rows along a side. A side that joins the ends of the top and bottom edges
     /// rests on those, so each of them must then also be found in three quarters of the columns between the corners.
-    /// Where it is not, the paper cannot be told from the backing.
+    /// And at least one of the top and bottom edges must be found, since a scan starts and ends on the backing. Where
+    /// this does not hold, the paper cannot be told from the backing.
     bool AreEdgesSupported() const { return areEdgesSupported_; }
 
     /// Paints everything beyond the four edges white, in the image given to Exec or in a copy of it.

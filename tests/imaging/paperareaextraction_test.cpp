@@ -125,6 +125,15 @@ TEST(PaperArea, TakesTheBorderForAnEdgeThatItCannotTrust) {
     EXPECT_EQ(FindPaper(ScanOf(Quad::Of({300, 200, 900, 1299}))), Quad::Of({0, 200, 1199, 1299}));
 }
 
+TEST(PaperArea, JudgesEachScanAfresh) {
+    PaperAreaExtraction extraction;
+    ASSERT_EQ(extraction.Exec(cv::Mat(1300, 1200, CV_8UC1, kBacking)), AlgoResult::SUCCESS);
+    EXPECT_FALSE(extraction.AreEdgesSupported());
+    ASSERT_EQ(extraction.Exec(ScanOf(TurnedPaper(2))), AlgoResult::SUCCESS);
+    EXPECT_TRUE(extraction.AreEdgesSupported());
+    ExpectNear(extraction.CisPaperRect(), TurnedPaper(2));
+}
+
 TEST(PaperArea, ErasesAStreakAndWhitensTheBacking) {
     const cv::Mat clean = ScanOf(Quad::Of({300, 200, 899, 1099}));
     cv::Mat scan = clean.clone();
