@@ -59,7 +59,7 @@ TEST_F(PreMeasurement, LeavesNothingToMeasureWhenItFails) {
     EXPECT_EQ(core_.CreatePatchListFromChartCoordinate(), 2097U);
     EXPECT_EQ(core_.GetPatchPositionData({}, qrResult_), 2057U);
     EXPECT_EQ(Run(sim::Scanner(sim::SheetDesign{.size = {60, 60}})), 2058U);
-    EXPECT_EQ(Run(sim::Scanner({.size = sim::kA6, .areas = {{.rows = 6, .cols = 5}}}, {}, {.noise = 10})), 2059U);
+    EXPECT_EQ(Run(sim::Scanner({.size = sim::kA6, .areas = {{.rows = 6, .cols = 5}}}, {}, {.noise = 15})), 2059U);
     EXPECT_EQ(core_.Buffer().LockPatches().record.patchCount, 0U);
     EXPECT_EQ(core_.GetCorrectionPatchPosition(band, ZR5_CIS_WIDTH, UINT32_MAX, 0), 2060U);
 }
