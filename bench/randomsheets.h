@@ -18,7 +18,10 @@ constexpr uint32_t kSeedsOfFirstKinds = 210;
 constexpr uint32_t kSeedsOfLaterKind = 30;
 constexpr uint32_t kSeedsOfNoisyKind = 20;
 constexpr uint32_t kKinds = 14;
-constexpr uint32_t kSeeds = kSeedsOfFirstKinds + 2 * kSeedsOfLaterKind + kKinds * kSeedsOfNoisyKind;
+/// Beyond these, three kinds of lines that end or part unusually take turns, 30 sheets each.
+constexpr uint32_t kSeedsBeforeLineKinds = 610;
+constexpr uint32_t kSeedsOfLineKind = 30;
+constexpr uint32_t kSeeds = kSeedsBeforeLineKinds + 3 * kSeedsOfLineKind;
 
 constexpr double kLoudestNoise = 5;  ///< Grey levels.
 
