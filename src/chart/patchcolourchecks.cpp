@@ -158,11 +158,11 @@ private:
         return cells;
     }
 
-    /// How far apart the median levels of an empty place and of the bare paper beyond it may lie, in grey levels: as
-    /// far as those of the places across `reference`, beyond the line, lie, leaving out the lightest and the darkest
-    /// tenth, where a mark may lie. On a smooth paper that is a fraction of a level, and no patch printed in a faint
-    /// tint comes so close; a coarse grain moves the median of a small place further. A light tint lies ten levels off,
-    /// which no grain may swallow.
+    /// How far apart the median levels of an empty place and of the bare paper beyond it may lie, in grey levels: a
+    /// level more than those of the places across `reference`, beyond the line, lie apart, leaving out the lightest and
+    /// the darkest tenth, where a mark may lie. On a smooth paper they lie a fraction of a level apart, and no patch
+    /// printed in a faint tint comes so close; a coarse grain moves the median of a small place further, and the empty
+    /// places beside the trimmed tenth as well. A light tint lies ten levels off, which no grain may swallow.
     double PaperLevelSpread(int line, const Span& reference) const {
         constexpr double kScatterMin = 1;     // grey levels
         constexpr double kLightTintMin = 10;  // grey levels
@@ -178,7 +178,7 @@ private:
         const double spread = levels[levels.size() - 1 - trimmed] - levels[trimmed];
         Log_printf_("Paper beyond the line: levels %.2f to %.2f\n", levels[trimmed],
                     levels[levels.size() - 1 - trimmed]);
-        return std::clamp(spread, kScatterMin, kLightTintMin - 1);
+        return std::clamp(spread + kScatterMin, kScatterMin, kLightTintMin - 1);
     }
 
     /// Whether the median level of the patch at `position` of `line` lies within `maxDifference` grey levels of that of
