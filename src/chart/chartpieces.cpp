@@ -1,6 +1,9 @@
 #include "chart/chartpieces.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "diagnostics/log.h"
 #include "geometry/axis.h"
@@ -25,36 +28,53 @@ double PitchAlong(const VQ::PatchList& list, Axis axis) {
     return interval > 0 ? interval : axis == Axis::X ? list.patchSize.width : list.patchSize.height;
 }
 
-const PatchInfo* PatchAt(const VQ::PatchList& list, Axis along, uint32_t line, uint32_t position) {
-    return along == Axis::Y ? list.FindPatch(line, position) : list.FindPatch(position, line);
+/// The patches of one line of `list` along `along` (Y: a row, X: a column).
+std::vector<const PatchInfo*> LineOf(const VQ::PatchList& list, Axis along, uint32_t line) {
+    std::vector<const PatchInfo*> patches;
+    const uint32_t positions = along == Axis::Y ? list.cols : list.rows;
+    for (uint32_t position = 0; position < positions; ++position) {
+        const PatchInfo* patch = along == Axis::Y ? list.FindPatch(line, position) : list.FindPatch(position, line);
+        if (patch != nullptr) patches.push_back(patch);
+    }
+    return patches;
 }
 
-/// Whether `high` goes on from `low` along `along` (Y: below it, X: to its right), line for line across, after one or
-/// two missing lines of the same pitch.
+/// Whether both ends of `line` lie on the grid that `other` continues along `along`, one or two lines beyond it. Lines
+/// are patch lists of one line each, on the pitches given.
+bool EndsLieOnGrid(std::span<const PatchInfo* const> line, std::span<const PatchInfo* const> other, Axis along,
+                   double pitch, double pitchAcross) {
+    if (line.empty() || other.empty()) return false;
+    const auto alongOf = [&](const cv::Point2d& p) { return along == Axis::Y ? p.y : p.x; };
+    const auto acrossOf = [&](const cv::Point2d& p) { return along == Axis::Y ? p.x : p.y; };
+    for (const PatchInfo* end : {line.front(), line.back()}) {
+        const PatchInfo* nearest = *std::ranges::min_element(other, {}, [&](const PatchInfo* patch) {
+            return std::abs(acrossOf(patch->centre) - acrossOf(end->centre));
+        });
+        const cv::Point2d step = end->centre - nearest->centre;
+        const double lines = std::abs(alongOf(step)) / pitch;
+        const long missing = std::lround(lines) - 1;
+        if (missing < kMissingLinesMin || missing > kMissingLinesMax) return false;
+        if (std::abs(lines - std::round(lines)) > kOffGridMax || std::abs(acrossOf(step)) > kOffGridMax * pitchAcross)
+            return false;
+    }
+    return true;
+}
+
+/// Whether `high` goes on from `low` along `along` (Y: below it, X: to its right) on the same grid, after one or two
+/// missing lines. The pale tints may have taken a line's end off one of the pieces as well.
 bool GoesOn(const VQ::PatchList& low, const VQ::PatchList& high, Axis along) {
     const Axis across = along == Axis::Y ? Axis::X : Axis::Y;
-    const uint32_t positions = along == Axis::Y ? low.cols : low.rows;
-    if (positions != (along == Axis::Y ? high.cols : high.rows)) return false;
     const double pitchAcross = PitchAlong(low, across);
     const double pitch = PitchAlong(low, along);
     if (std::abs(PitchAlong(high, across) - pitchAcross) > kOffGridMax * pitchAcross) return false;
     if (std::abs(PitchAlong(high, along) - pitch) > kOffGridMax * pitch) return false;
-
-    const uint32_t lastLine = (along == Axis::Y ? low.rows : low.cols) - 1;
-    for (const uint32_t position : {0U, positions - 1}) {
-        const PatchInfo* end = PatchAt(low, along, lastLine, position);
-        const PatchInfo* start = PatchAt(high, along, 0, position);
-        if (end == nullptr || start == nullptr) return false;
-        const cv::Point2d step = start->centre - end->centre;
-        const double stepAlong = along == Axis::Y ? step.y : step.x;
-        const double stepAcross = along == Axis::Y ? step.x : step.y;
-        const double lines = stepAlong / pitch;
-        const long missing = std::lround(lines) - 1;
-        if (missing < kMissingLinesMin || missing > kMissingLinesMax) return false;
-        if (std::abs(lines - std::round(lines)) > kOffGridMax || std::abs(stepAcross) > kOffGridMax * pitchAcross)
-            return false;
-    }
-    return true;
+    const auto lowEnd = LineOf(low, along, (along == Axis::Y ? low.rows : low.cols) - 1);
+    const auto highStart = LineOf(high, along, 0);
+    if (lowEnd.empty() || highStart.empty()) return false;
+    const auto alongOf = [&](const PatchInfo* patch) { return along == Axis::Y ? patch->centre.y : patch->centre.x; };
+    if (alongOf(highStart.front()) <= alongOf(lowEnd.front())) return false;
+    return EndsLieOnGrid(highStart, lowEnd, along, pitch, pitchAcross) ||
+           EndsLieOnGrid(lowEnd, highStart, along, pitch, pitchAcross);
 }
 
 bool ArePieces(const VQ::PatchList& a, const VQ::PatchList& b) {
