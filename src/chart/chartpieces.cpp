@@ -13,6 +13,10 @@ namespace {
 /// How far a centre may lie off the grid that the other piece continues, as a share of the pitch.
 constexpr double kOffGridMax = 0.25;
 
+/// How far the pitches of two pieces of one chart may differ, as a share of the pitch. Charts of their own beside each
+/// other differ further, as a rule.
+constexpr double kPitchSpreadMax = 0.05;
+
 /// The lines that may be missing between two pieces of a chart.
 constexpr int kMissingLinesMin = 1;
 constexpr int kMissingLinesMax = 2;
@@ -66,8 +70,8 @@ bool GoesOn(const VQ::PatchList& low, const VQ::PatchList& high, Axis along) {
     const Axis across = along == Axis::Y ? Axis::X : Axis::Y;
     const double pitchAcross = PitchAlong(low, across);
     const double pitch = PitchAlong(low, along);
-    if (std::abs(PitchAlong(high, across) - pitchAcross) > kOffGridMax * pitchAcross) return false;
-    if (std::abs(PitchAlong(high, along) - pitch) > kOffGridMax * pitch) return false;
+    if (std::abs(PitchAlong(high, across) - pitchAcross) > kPitchSpreadMax * pitchAcross) return false;
+    if (std::abs(PitchAlong(high, along) - pitch) > kPitchSpreadMax * pitch) return false;
     const auto lowEnd = LineOf(low, along, (along == Axis::Y ? low.rows : low.cols) - 1);
     const auto highStart = LineOf(high, along, 0);
     if (lowEnd.empty() || highStart.empty()) return false;
