@@ -253,7 +253,8 @@ std::vector<sim::Shape> BlackBarsBetweenRows(const Areas& areas) {
     return bars;
 }
 
-/// A black bar of 3 to 5 mm above each area, 3 to 6 mm off it, as wide as the area or overhanging it on both sides.
+/// A black bar of 3 to 5 mm above each area, touching it or nearly, or 3 to 6 mm off it, as wide as the area or
+/// overhanging it on both sides.
 std::vector<sim::Shape> HeaderBarsAboveAreas(const Areas& areas) {
     std::vector<sim::Shape> bars;
     for (const sim::AreaDesign& area : areas) {
@@ -261,7 +262,7 @@ std::vector<sim::Shape> HeaderBarsAboveAreas(const Areas& areas) {
         cv::RNG random(static_cast<uint64_t>(outline.x * 1e6 + outline.width * 1e3));
         const double overhang = random.uniform(0, 2) == 0 ? 0 : random.uniform(2.0, 12.0);
         const double height = random.uniform(3.0, 5.0);
-        const double distance = random.uniform(3.0, 6.0);
+        const double distance = random.uniform(0, 2) == 0 ? random.uniform(0.0, 0.4) : random.uniform(3.0, 6.0);
         bars.push_back({{outline.x - overhang, outline.y - distance - height, outline.width + 2 * overhang, height}});
     }
     return bars;

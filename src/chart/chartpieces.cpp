@@ -43,8 +43,8 @@ std::vector<const PatchInfo*> LineOf(const VQ::PatchList& list, Axis along, uint
     return patches;
 }
 
-/// Whether both ends of `line` lie on the grid that `other` continues along `along`, one or two lines beyond it. Lines
-/// are patch lists of one line each, on the pitches given.
+/// Whether both ends of `line` lie on the grid that `other` continues along `along`, one or two lines beyond it, on
+/// the pitches given. Both hold the patches of one line.
 bool EndsLieOnGrid(std::span<const PatchInfo* const> line, std::span<const PatchInfo* const> other, Axis along,
                    double pitch, double pitchAcross) {
     if (line.empty() || other.empty()) return false;
