@@ -7,6 +7,7 @@
 
 #include "diagnostics/log.h"
 #include "geometry/axis.h"
+#include "geometry/bounds.h"
 
 namespace {
 
@@ -88,6 +89,30 @@ bool ArePieces(const VQ::PatchList& a, const VQ::PatchList& b) {
     return false;
 }
 
+/// The overlap of [low1, high1] and [low2, high2], in pixels; 0 or less when they are apart.
+int Overlap(int low1, int high1, int low2, int high2) { return std::min(high1, high2) - std::max(low1, low2) + 1; }
+
+/// Whether `other`, a chart that yielded nothing, is a larger piece of the chart that `recognised` is a piece of: it
+/// lies beside it, no further off than the lines that may be missing between pieces, along most of its side.
+bool IsLargerPieceBeside(const ChartImageBase& recognised, const ChartImageBase& other) {
+    const Bounds box = recognised.quad.BoundingBox();
+    const Bounds beside = other.quad.BoundingBox();
+    if (static_cast<int64_t>(beside.Width()) * beside.Height() <= static_cast<int64_t>(box.Width()) * box.Height())
+        return false;
+    for (const Axis along : {Axis::X, Axis::Y}) {
+        const bool isY = along == Axis::Y;
+        const double reach = (kMissingLinesMax + 0.5) * PitchAlong(recognised.patchList, along);
+        const int gap = isY ? std::max(beside.top - box.bottom, box.top - beside.bottom)
+                            : std::max(beside.left - box.right, box.left - beside.right);
+        const int overlap = isY ? Overlap(box.left, box.right, beside.left, beside.right)
+                                : Overlap(box.top, box.bottom, beside.top, beside.bottom);
+        if (gap > 0 && gap <= reach && 2 * overlap >= (isY ? box.Width() : box.Height())) return true;
+    }
+    return false;
+}
+
+void Flag(ChartImageBase& chart) { chart.patchList.confidenceFlags |= ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH; }
+
 }  // namespace
 
 void FlagPiecesOfOneChart(ChartImageList& charts, bool isEdited) {
@@ -95,12 +120,14 @@ void FlagPiecesOfOneChart(ChartImageList& charts, bool isEdited) {
     for (size_t i = 0; i < charts.Number(); ++i) {
         ChartImageBase& a = *charts.GetAt(i);
         if (!IsRecognised(a)) continue;
-        for (size_t j = i + 1; j < charts.Number(); ++j) {
+        for (size_t j = 0; j < charts.Number(); ++j) {
             ChartImageBase& b = *charts.GetAt(j);
-            if (!IsRecognised(b) || !ArePieces(a.patchList, b.patchList)) continue;
-            a.patchList.confidenceFlags |= ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH;
-            b.patchList.confidenceFlags |= ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH;
-            Log_printf_("Chart(ID:%u) and Chart(ID:%u) are pieces of one chart.\n", a.id, b.id);
+            if (j == i) continue;
+            if (IsRecognised(b) ? j > i && ArePieces(a.patchList, b.patchList) : IsLargerPieceBeside(a, b)) {
+                Flag(a);
+                if (IsRecognised(b)) Flag(b);
+                Log_printf_("Chart(ID:%u) and Chart(ID:%u) are pieces of one chart.\n", a.id, b.id);
+            }
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "chart/chartimagelist.h"
 
 /// Flags ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH on every recognised chart that goes on along another's rows or columns,
-/// on their pitch, after a gap of one or two of them: the two are pieces of one chart. Charts cut out by hand, on an
+/// on their pitch, after a gap of one or two of them: the two are pieces of one chart. So it does on one beside which,
+/// as near, lies a larger chart that yielded nothing: most of the chart is left unread. Charts cut out by hand, on an
 /// edited scan, are the user's and are left as they are.
 void FlagPiecesOfOneChart(ChartImageList& charts, bool isEdited);

@@ -129,3 +129,27 @@ TEST_F(ChartRecognition, FlagsThePiecesOfAChartThatARowOfPaleTintsParted) {
         EXPECT_EQ(lower.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, expected);
     }
 }
+
+// The larger piece of a parted chart may yield nothing, as the paper beside the grid does here. The smaller one that is
+// read is then flagged, unless the other lies further off than two missing rows, or is the smaller.
+TEST_F(ChartRecognition, FlagsAChartBesideALargerPieceThatYieldedNothing) {
+    const int pitch = kPatch + 12;
+    const struct {
+        int missingRows;
+        int unreadRows;
+        ConfidenceFlags flags;
+    } cases[] = {{1, 5, ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH}, {3, 5, 0}, {1, 1, 0}};
+    for (const auto& [missingRows, unreadRows, flags] : cases) {
+        SCOPED_TRACE(testing::Message() << missingRows << " missing, " << unreadRows << " unread");
+        charts_.RemoveIf([](const ChartImageBase&) { return true; });
+        sheet_.image.setTo(kPaper);
+        const ChartImageBase& read = AddChart(DrawGrid(2, 5, 12) + cv::Point(-15, -15) + cv::Size(30, 30));
+        const cv::Point unreadCorner = kOrigin + cv::Point(0, (2 + missingRows) * pitch);
+        AddChart(cv::Rect(unreadCorner, cv::Size(5 * pitch - 12, unreadRows * pitch - 12)));
+
+        ASSERT_EQ(Recognize(), AlgoResult::SUCCESS);
+
+        ASSERT_EQ(read.patchList.rows, 2U);
+        EXPECT_EQ(read.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, flags);
+    }
+}
