@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "geometry/rounding.h"
+#include "simulator/sheet/palette.h"
 
 namespace {
 
@@ -163,6 +164,57 @@ public:
         return (this->*design)(room);
     }
 
+    /// A last row, or a last column, of 1 to 20 empty places, on patches of any size; half of them fed turned, where
+    /// the empty places come first.
+    Areas ShortEnd(const cv::Rect2d& room) {
+        constexpr int kEmptyMax = 20;
+        const cv::Size2d size = PatchSize(room, 6, 30);
+        sim::AreaDesign area = Matrix(room, size, Chance(0.5) ? cv::Size2d(Gap(size), Gap(size)) : cv::Size2d());
+        area.missingInLastRow = 0;
+        if (Chance(0.5)) {
+            area.missingInLastRow = random_.uniform(1, std::min(kEmptyMax, area.cols - 1) + 1);
+            return {area};
+        }
+        sim::AreaDesign lastColumn = area;
+        area.cols -= 1;
+        lastColumn.origin.x += area.cols * area.Pitch().width;
+        lastColumn.cols = 1;
+        lastColumn.rows -= random_.uniform(1, std::min(kEmptyMax, area.rows - 1) + 1);
+        lastColumn.hasLabels = false;
+        return {area, lastColumn};
+    }
+
+    /// A strip whose patches are parted by black spacers of about 2 mm, below a header bar that may overhang it. The
+    /// bar is drawn by `HeaderBarsAboveAreas`.
+    Areas SpacerStripUnderHeader(const cv::Rect2d& room) {
+        constexpr double kRoomForHeader = 12;  // above the strip, and on either side for the bar's overhang
+        const cv::Rect2d below(room.tl() + cv::Point2d(kRoomForHeader, kRoomForHeader),
+                               room.br() - cv::Point2d(kRoomForHeader, 0));
+        sim::AreaDesign area = Matrix(below, PatchSize(below, 7, 15), {Between(1.6, 2.4), 0});
+        area.rows = 1;
+        area.missingInLastRow = 0;
+        area.spacers = sim::Spacers::BetweenColumns;
+        area.spacerInks = {sim::kBlackInk};
+        area.hasLabels = false;
+        return {area};
+    }
+
+    /// A chart that the extraction may take apart: a quarter to nearly half of its patches are pale tints, which lie
+    /// close to the paper, and a line of them may run across it.
+    Areas ComingApart(const cv::Rect2d& room) {
+        const cv::Size2d size = PatchSize(room, 6, 20);
+        sim::AreaDesign area = Matrix(room, size, Chance(0.5) ? cv::Size2d(Gap(size), Gap(size)) : cv::Size2d());
+        area.missingInLastRow = 0;
+        area.inks = sim::ChooseInks(area.palette, area.PatchCount(), random_);
+        const double paleShare = Between(0.25, 0.45);
+        const int paleLine = Chance(0.5) ? random_.uniform(1, area.rows - 1) : -1;
+        for (int i = 0; i < area.PatchCount(); ++i) {
+            if (i / area.cols != paleLine && !Chance(paleShare)) continue;
+            area.inks[i] = Pick({sim::Ink{240, 240, 240}, sim::Ink{250, 246, 225}, sim::Ink{232, 240, 250}});
+        }
+        return {area};
+    }
+
     template <typename Value>
     Value Pick(std::initializer_list<Value> values) {
         return values.begin()[random_.uniform(0, static_cast<int>(values.size()))];
@@ -208,6 +260,21 @@ std::vector<sim::Shape> BlackBarsBetweenRows(const Areas& areas) {
     return bars;
 }
 
+/// A black bar of 3 to 5 mm above each area, touching it or nearly, or 3 to 6 mm off it, as wide as the area or
+/// overhanging it on both sides.
+std::vector<sim::Shape> HeaderBarsAboveAreas(const Areas& areas) {
+    std::vector<sim::Shape> bars;
+    for (const sim::AreaDesign& area : areas) {
+        const cv::Rect2d outline = area.Outline();
+        cv::RNG random(static_cast<uint64_t>(outline.x * 1e6 + outline.width * 1e3));
+        const double overhang = random.uniform(0, 2) == 0 ? 0 : random.uniform(2.0, 12.0);
+        const double height = random.uniform(3.0, 5.0);
+        const double distance = random.uniform(0, 2) == 0 ? random.uniform(0.0, 0.4) : random.uniform(3.0, 6.0);
+        bars.push_back({{outline.x - overhang, outline.y - distance - height, outline.width + 2 * overhang, height}});
+    }
+    return bars;
+}
+
 /// A cross at either top corner of each area, at the distance at which a target's trim marks sit above it.
 std::vector<sim::Shape> CropMarksAboveAreas(const Areas& areas) {
     constexpr double kAbove = 12;  // 141 pixels
@@ -232,6 +299,7 @@ struct Kind {
     bool isGrained = false;  ///< A paper with a texture of 2 to 3 levels.
     bool isTurned = false;   ///< Fed turned 180°.
     bool isLong = false;     ///< Drawn on A4 or A3, which leave room for its height.
+    bool mayTurn = false;    ///< Fed turned 180° half the time.
 };
 
 constexpr std::array<Kind, 7> kFirstKinds = {{{"butted", &Designer::Butted},
@@ -284,13 +352,19 @@ void BrightPaper(Designer& designer, RandomSheet& sheet) {
 const std::array<EdgeKind, kEdgeKinds> kEdgeKindList = {{{{"loud grain", &Designer::OfFirstKinds}, &LoudOverGrain},
                                                          {{"bright paper", &Designer::OfFirstKinds}, &BrightPaper}}};
 
-bool IsEdgeTrial(uint32_t seed) { return seed > kSeedsBeforeEdgeKinds; }
+bool IsEdgeTrial(uint32_t seed) { return seed > kSeedsBeforeEdgeKinds && seed <= kSeedsBeforeLineKinds; }
 
 const EdgeKind& EdgeKindOf(uint32_t seed) { return kEdgeKindList[(seed - 1 - kSeedsBeforeEdgeKinds) % kEdgeKinds]; }
+
+/// After all those, 30 sheets of each, with a noise of up to `kLoudestNoise`.
+constexpr std::array<Kind, 3> kLineKinds = {{{"short end", &Designer::ShortEnd, nullptr, false, false, false, true},
+                                             {"header strip", &Designer::SpacerStripUnderHeader, &HeaderBarsAboveAreas},
+                                             {"apart", &Designer::ComingApart}}};
 
 bool IsNoisy(uint32_t seed) { return seed > kSeedsOfFirstKinds + 2 * kSeedsOfLaterKind; }
 
 const Kind& KindOf(uint32_t seed) {
+    if (seed > kSeedsBeforeLineKinds) return kLineKinds[(seed - kSeedsBeforeLineKinds - 1) % kLineKinds.size()];
     if (IsEdgeTrial(seed)) return EdgeKindOf(seed).kind;
     const uint32_t later = seed - 1 - kSeedsOfFirstKinds;
     if (IsNoisy(seed)) return kAllKinds[(later - 2 * kSeedsOfLaterKind) % kAllKinds.size()];
@@ -336,7 +410,7 @@ RandomSheet MakeRandomSheet(uint32_t seed) {
 
     sheet.flaws.noise = designer.Between(1, kLoudestNoise);
     if (kind.isGrained) sheet.design.paperGrain = designer.Between(2, 3);
-    if (kind.isTurned) sheet.placement.quarterTurns = 2;
+    if (kind.isTurned || (kind.mayTurn && designer.Chance(0.5))) sheet.placement.quarterTurns = 2;
     if (IsEdgeTrial(seed)) EdgeKindOf(seed).roughen(designer, sheet);
     return sheet;
 }

@@ -22,7 +22,10 @@ constexpr uint32_t kKinds = 14;
 constexpr uint32_t kSeedsBeforeEdgeKinds = kSeedsOfFirstKinds + 2 * kSeedsOfLaterKind + kKinds * kSeedsOfNoisyKind;
 constexpr uint32_t kSeedsOfEdgeKind = 30;
 constexpr uint32_t kEdgeKinds = 2;
-constexpr uint32_t kSeeds = kSeedsBeforeEdgeKinds + kEdgeKinds * kSeedsOfEdgeKind;
+/// Beyond these, three kinds of lines that end or part unusually take turns, 30 sheets each.
+constexpr uint32_t kSeedsBeforeLineKinds = kSeedsBeforeEdgeKinds + kEdgeKinds * kSeedsOfEdgeKind;
+constexpr uint32_t kSeedsOfLineKind = 30;
+constexpr uint32_t kSeeds = kSeedsBeforeLineKinds + 3 * kSeedsOfLineKind;
 
 constexpr double kLoudestNoise = 5;  ///< Grey levels.
 

@@ -1,5 +1,6 @@
 #include "chart/chartimageprocessing.h"
 
+#include "chart/chartpieces.h"
 #include "chart/isis/isischartprocessor.h"
 #include "diagnostics/logscope.h"
 
@@ -58,6 +59,7 @@ AlgoResult ChartImageProcessing::DoChartRecognition(ChartImageList& charts, cons
         const AlgoResult result = RecognizeChart(*chart, wholeImage);
         if (Weight(result) > Weight(sheetResult)) sheetResult = result;
     }
+    FlagPiecesOfOneChart(charts, wholeImage.edited);
     scope.ReturnUntimed(sheetResult);
     Log_puts_("Processing Chart Done **********\n\n");
     LogTimeLine();

@@ -1,6 +1,7 @@
 #include "chart/patchcolourchecks.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -37,6 +38,19 @@ std::optional<GreyCounts> CalcRectAreaHistogram(const cv::Mat& image, const Boun
 std::optional<int> CommonestLevel(const cv::Mat& sheet, const Bounds& rect) {
     const auto counts = CalcRectAreaHistogram(sheet, rect);
     return counts ? std::optional(Histogram_FindPeaks(*counts).maxPeak) : std::nullopt;
+}
+
+/// The grey level that halves the pixels inside `rect`, in fractions of a level: each level's pixels are taken to
+/// spread evenly over it. The scan's noise and a paper's grain average out in it, and the few dark pixels of a label or
+/// a speck of dust hardly move it. Nothing when the inside of `rect` is empty or off the image.
+std::optional<double> MedianLevel(const cv::Mat& sheet, const Bounds& rect) {
+    const auto counts = CalcRectAreaHistogram(sheet, rect);
+    if (!counts) return std::nullopt;
+    const double half = std::accumulate(counts->begin(), counts->end(), 0.0) / 2;
+    double below = 0;
+    int level = 0;
+    while (below + (*counts)[level] < half) below += (*counts)[level++];
+    return level - 0.5 + (half - below) / std::max<double>((*counts)[level], 1);
 }
 
 /// The commonest grey level of `a` minus that of `b`; the most there can be when either has none.
@@ -98,11 +112,14 @@ private:
         const int neighbour = line + outward;
         const std::optional<Span> reference = FindSpan(neighbour);
         if (!reference || LeavesScan(*reference)) return;
-        const int paperLevelMax = PaperLevelSpread(line, *reference);
+        // The half of the line beyond that lies next to this one: a large pitch may take the far half off the paper.
+        const int half = (reference->high - reference->low) / 2;
+        const Span paper =
+            outward > 0 ? Span{reference->low, reference->low + half} : Span{reference->high - half, reference->high};
+        const double paperLevelMax = PaperLevelSpread(line, paper);
         const auto positionAt = [&](int step) { return outward > 0 ? LineLength() - 1 - step : step; };
         const auto isPaper = [&](int position) {
-            return IsDeleting(PatchAt(line, position)) ||
-                   CellLooksLike(line, position, neighbour, *reference, paperLevelMax);
+            return IsDeleting(PatchAt(line, position)) || IsLikeThePaperBeside(line, position, paper, paperLevelMax);
         };
         // The cells that the other axis left out already belong to the empty end of its line: a grid has a short last
         // row or a short last column, not both, so they make no run of this line's own. An end of two, though, may be
@@ -115,7 +132,12 @@ private:
             const int position = positionAt(run);
             if (!IsDeleting(PatchAt(line, position)) || LeftOutAcross(position, outward) < kOwnEndCellsMin) ++ownCells;
         }
-        if (ownCells < cellsMin || run == LineLength()) return;  // A whole line goes only when it was extrapolated.
+        if (run == LineLength()) return;  // A whole line goes only when it was extrapolated.
+        if (ownCells < cellsMin) {
+            // What stays may be an empty place as well as a patch of bare paper; the caller is warned as when it goes.
+            if (ownCells > 0) list_.confidenceFlags |= ZR5_CONFIDENCE_W_WHITE_BORDER_DELETED;
+            return;
+        }
         for (int step = 0; step < run; ++step) PatchAt(line, positionAt(step)).flags |= kPatchDeleting;
         list_.confidenceFlags |= ZR5_CONFIDENCE_W_WHITE_BORDER_DELETED;
         Log_printf_("%s %d: %d cells at its %s end marked as DELETED.\n", isRows_ ? "Row" : "Col", line, run,
@@ -136,26 +158,38 @@ private:
         return cells;
     }
 
-    /// How far apart the commonest levels of an empty place and of the bare paper beyond it may lie, in grey levels: as
-    /// far as those of the cells across `reference`, beyond the line, lie, leaving out the lightest and the darkest
-    /// tenth, where a mark may lie. On a smooth paper that is the rounding of each to a whole level; a coarse grain
-    /// moves the commonest level of a small cell further. A faint tint lies a few levels off, and a light one ten,
-    /// which no grain may swallow.
-    int PaperLevelSpread(int line, const Span& reference) const {
-        constexpr int kRoundingMax = 1;    // grey levels
-        constexpr int kLightTintMin = 10;  // grey levels
+    /// How far apart the median levels of an empty place and of the bare paper beyond it may lie, in grey levels: a
+    /// level more than those of the places across `reference`, beyond the line, lie apart, leaving out the lightest and
+    /// the darkest tenth, where a mark may lie. On a smooth paper they lie a fraction of a level apart, and no patch
+    /// printed in a faint tint comes so close; a coarse grain moves the median of a small place further, and the empty
+    /// places beside the trimmed tenth as well. A light tint lies ten levels off, which no grain may swallow.
+    double PaperLevelSpread(int line, const Span& reference) const {
+        constexpr double kScatterMin = 1;     // grey levels
+        constexpr double kLightTintMin = 10;  // grey levels
         constexpr int kTrimmedShare = 10;
-        std::vector<int> levels;
+        std::vector<double> levels;
         for (int position = 0; position < LineLength(); ++position) {
-            if (const auto level = CommonestLevel(sheet_.image, Beside(line, position, reference)))
+            if (const auto level = MedianLevel(sheet_.image, Beside(line, position, reference)))
                 levels.push_back(*level);
         }
-        if (levels.empty()) return kRoundingMax;
+        if (levels.empty()) return kScatterMin;
         std::ranges::sort(levels);
         const size_t trimmed = levels.size() / kTrimmedShare;
-        const int spread = levels[levels.size() - 1 - trimmed] - levels[trimmed];
-        Log_printf_("Paper beyond the line: levels %d to %d\n", levels[trimmed], levels[levels.size() - 1 - trimmed]);
-        return std::clamp(spread, kRoundingMax, kLightTintMin - 1);
+        const double spread = levels[levels.size() - 1 - trimmed] - levels[trimmed];
+        Log_printf_("Paper beyond the line: levels %.2f to %.2f\n", levels[trimmed],
+                    levels[levels.size() - 1 - trimmed]);
+        return std::clamp(spread + kScatterMin, kScatterMin, kLightTintMin - 1);
+    }
+
+    /// Whether the median level of the patch at `position` of `line` lies within `maxDifference` grey levels of that of
+    /// the place beside it across `reference`.
+    bool IsLikeThePaperBeside(int line, int position, const Span& reference, double maxDifference) const {
+        const auto level = MedianLevel(sheet_.image, PatchAt(line, position).quad.BoundingBox());
+        const auto paper = level ? MedianLevel(sheet_.image, Beside(line, position, reference)) : std::nullopt;
+        const bool isLike = level && paper && std::abs(*level - *paper) <= maxDifference;
+        Log_printf_("%s %d, cell %d: median %.2f beside %.2f -> %s\n", isRows_ ? "Row" : "Col", line, position,
+                    level.value_or(-1), paper.value_or(-1), TrueOrFalse(isLike));
+        return isLike;
     }
 
     /// The place across `reference` beside the patch at `position` of `line`.

@@ -13,8 +13,8 @@ void MarkBlankOuterLines(VQ::PatchList& list, const LineEquations& lines, Axis a
 /// Goes back from the far end of the last row (Y) or column (X) that is left, where a short one ends in the grid's
 /// empty places, and on from the near end of the first, where they lie on a sheet fed turned: as long as they look like
 /// what lies beyond the line, short of the whole line, its patches get kPatchDeleting. A single such cell at the near
-/// end stays, as it may be a patch of bare paper that begins the chart; so does one beside the empty places that the
-/// rows gave up there.
+/// end stays, as it may be a patch of bare paper that begins the chart, and the list is warned of it as of a cell that
+/// goes; so does one beside the empty places that the rows gave up there.
 void MarkPaperAtEnds(VQ::PatchList& list, Axis axis, const VQImageBase& sheet);
 
 /// Gives kPatchNotSolid to the patches that are partly dark and partly light, as one with a character on it is, and

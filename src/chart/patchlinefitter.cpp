@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numeric>
 
 #include "chart/fittingstatus.h"
@@ -99,17 +100,25 @@ bool PatchLineFitter::FitForPatchSize() {
 /// Spacers between the patches, as on targets for strip readers, may be wider than the patch metrics take a gap to be,
 /// and than a gap may be whose two edges make one group. The fit would then take one edge of each spacer for noise,
 /// and the spacer for part of a patch. Where the metrics found no gap, such spacers show as one width that recurs
-/// between neighbouring lines, beside at least every second patch; they are then taken as the gaps.
+/// between neighbouring lines, beside at least every second patch; they are then taken as the gaps. Only what lies
+/// between the first and the last patch counts: beyond them a bar that overhangs the chart, such as a header above a
+/// strip, shows its ends at one distance on either side.
 void PatchLineFitter::MeasureSpacers() {
     constexpr double kSpread = 3;  // pixels either way; 0.25 mm
     if (sizes_.meanGap > 0) return;
+    std::vector<double> distances;
+    for (size_t i = 1; i < lines_.size(); ++i) distances.push_back(lines_[i].intercept - lines_[i - 1].intercept);
+    const auto isPatch = [&](double distance) {
+        return distance >= sizes_.MinPatch() && distance <= sizes_.MaxPatch();
+    };
+    const auto first = std::ranges::find_if(distances, isPatch);
+    const auto last = std::ranges::find_if(distances.rbegin(), distances.rend(), isPatch).base();
+    if (first >= last) return;
     std::vector<double> spacers;
-    int patches = 0;
-    for (size_t i = 1; i < lines_.size(); ++i) {
-        const double distance = lines_[i].intercept - lines_[i - 1].intercept;
-        if (distance > kMaxGapSizeRatio * sizes_.meanPatch && distance < sizes_.MinPatch()) spacers.push_back(distance);
-        if (distance >= sizes_.MinPatch() && distance <= sizes_.MaxPatch()) ++patches;
-    }
+    std::copy_if(first, last, std::back_inserter(spacers), [&](double distance) {
+        return distance > kMaxGapSizeRatio * sizes_.meanPatch && distance < sizes_.MinPatch();
+    });
+    const auto patches = std::count_if(first, last, isPatch);
     if (spacers.size() < 2) return;
     std::ranges::nth_element(spacers, spacers.begin() + std::ssize(spacers) / 2);
     const double median = spacers[spacers.size() / 2];

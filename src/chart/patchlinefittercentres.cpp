@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "chart/patchlinefitter.h"
 #include "diagnostics/log.h"
@@ -21,36 +22,34 @@ struct MeanSizes {
     double gap;
 };
 
-/// Where a gap shows only one of its edges, its one line stands for both; a patch beside it is then a gap too long, and
-/// its centre lies half a patch from its other edge. The outermost groups of a chain have one line anyway.
-double CentreOfOnePatch(const LineGroup& low, const LineGroup& high, const ChainEnds& ends, const MeanSizes& sizes) {
+/// The first and the last edge of the patches between two neighbours in the chain, which hold `nPatches` of them. Where
+/// a gap shows only one of its edges, its one line stands for both; the patches beside it then reach a gap too far, and
+/// they begin or end a gap from that line. The outermost groups of a chain have one line anyway.
+std::pair<double, double> EdgesOfPatches(const LineGroup& low, const LineGroup& high, const ChainEnds& ends,
+                                         const MeanSizes& sizes) {
     const double start = low.Last().intercept;
     const double end = high.First().intercept;
-    const bool isGapTooLong = sizes.gap > 0 && end - start - sizes.patch > sizes.gap / 2;
+    const double expected = low.nPatches * sizes.patch + (low.nPatches - 1) * sizes.gap;
+    const bool isGapTooLong = sizes.gap > 0 && end - start - expected > sizes.gap / 2;
     const bool isLowShort = low.lines.size() == 1 && !ends.isLowOutermost;
     const bool isHighShort = high.lines.size() == 1 && !ends.isHighOutermost;
-    if (isGapTooLong && isLowShort && !isHighShort) return end - sizes.patch / 2;
-    if (isGapTooLong && isHighShort && !isLowShort) return start + sizes.patch / 2;
-    return (start + end) / 2;
+    if (isGapTooLong && isLowShort && !isHighShort) return {start + sizes.gap, end};
+    if (isGapTooLong && isHighShort && !isLowShort) return {start, end - sizes.gap};
+    return {start, end};
 }
 
-/// The centres of the patches between two neighbours in the chain.
+/// The centres of the patches between two neighbours in the chain: patches and gaps in turn, each of its own size.
 void AppendCentresBetween(const LineGroup& low, const LineGroup& high, const ChainEnds& ends, const MeanSizes& sizes,
                           LineEquations& centres) {
-    if (low.nPatches == 1) {
-        const LineEquation& start = low.Last();
-        const LineEquation& end = high.First();
-        centres.push_back(
-            {(start.slope + end.slope) / 2, CentreOfOnePatch(low, high, ends, sizes), start.direction, kLineCentre});
-        return;
-    }
-    const LineEquation& start = low.First();
-    const LineEquation& end = high.Last();
+    const LineEquation& start = low.Last();
+    const LineEquation& end = high.First();
+    const auto [first, last] = EdgesOfPatches(low, high, ends, sizes);
+    const double pitch = (last - first + sizes.gap) / low.nPatches;
     const double slopeStep = (end.slope - start.slope) / low.nPatches;
-    const double interceptStep = (end.intercept - start.intercept) / low.nPatches;
+    const LineFlags flags = low.nPatches == 1 ? kLineCentre : kLineCentre | kLineInterpolated;
     for (int i = 0; i < low.nPatches; ++i) {
-        centres.push_back({start.slope + (i + 0.5) * slopeStep, start.intercept + (i + 0.5) * interceptStep,
-                           start.direction, kLineCentre | kLineInterpolated});
+        centres.push_back(
+            {start.slope + (i + 0.5) * slopeStep, first + i * pitch + (pitch - sizes.gap) / 2, start.direction, flags});
     }
 }
 

@@ -103,3 +103,53 @@ TEST_F(ChartRecognition, SucceedsWithAnyChartAndTakesTheTypeFromEmptyOnes) {
     AddChart({110, 110, 200, 200});
     EXPECT_EQ(Recognize(), AlgoResult::SUCCESS);
 }
+
+// A row of patches as light as the paper parts a chart of five rows, so that its two pieces are cut out apart. Each is
+// read, and each is flagged, unless the pieces lie further apart than two missing rows.
+TEST_F(ChartRecognition, FlagsThePiecesOfAChartThatARowOfPaleTintsParted) {
+    for (const int missingRows : {1, 2, 3}) {
+        SCOPED_TRACE(missingRows);
+        charts_.RemoveIf([](const ChartImageBase&) { return true; });
+        sheet_.image.setTo(kPaper);
+        const int rows = 2 + missingRows + 2;
+        DrawGrid(rows, 5, 12);
+        const int pitch = kPatch + 12;
+        sheet_.image(cv::Rect(kOrigin + cv::Point(0, 2 * pitch), cv::Size(5 * pitch, missingRows * pitch))) = kPaper;
+        const cv::Size pieceSize(5 * pitch - 12, 2 * pitch - 12);
+        const ChartImageBase& upper = AddChart(cv::Rect(kOrigin, pieceSize) + cv::Point(-15, -15) + cv::Size(30, 30));
+        const ChartImageBase& lower = AddChart(cv::Rect(kOrigin + cv::Point(0, (2 + missingRows) * pitch), pieceSize) +
+                                               cv::Point(-15, -15) + cv::Size(30, 30));
+
+        ASSERT_EQ(Recognize(), AlgoResult::SUCCESS);
+
+        ASSERT_EQ(upper.patchList.rows, 2U);
+        ASSERT_EQ(lower.patchList.rows, 2U);
+        const ConfidenceFlags expected = missingRows <= 2 ? ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH : 0;
+        EXPECT_EQ(upper.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, expected);
+        EXPECT_EQ(lower.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, expected);
+    }
+}
+
+// The larger piece of a parted chart may yield nothing, as the paper beside the grid does here. The smaller one that is
+// read is then flagged, unless the other lies further off than two missing rows, or is the smaller.
+TEST_F(ChartRecognition, FlagsAChartBesideALargerPieceThatYieldedNothing) {
+    const int pitch = kPatch + 12;
+    const struct {
+        int missingRows;
+        int unreadRows;
+        ConfidenceFlags flags;
+    } cases[] = {{1, 5, ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH}, {3, 5, 0}, {1, 1, 0}};
+    for (const auto& [missingRows, unreadRows, flags] : cases) {
+        SCOPED_TRACE(testing::Message() << missingRows << " missing, " << unreadRows << " unread");
+        charts_.RemoveIf([](const ChartImageBase&) { return true; });
+        sheet_.image.setTo(kPaper);
+        const ChartImageBase& read = AddChart(DrawGrid(2, 5, 12) + cv::Point(-15, -15) + cv::Size(30, 30));
+        const cv::Point unreadCorner = kOrigin + cv::Point(0, (2 + missingRows) * pitch);
+        AddChart(cv::Rect(unreadCorner, cv::Size(5 * pitch - 12, unreadRows * pitch - 12)));
+
+        ASSERT_EQ(Recognize(), AlgoResult::SUCCESS);
+
+        ASSERT_EQ(read.patchList.rows, 2U);
+        EXPECT_EQ(read.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, flags);
+    }
+}

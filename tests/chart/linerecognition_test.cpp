@@ -95,6 +95,29 @@ TEST(PatchLineFitter, PutsALineThroughEveryPatch) {
         // Spacers of 25 px beside patches of 80: wider than a gap may be, so the metrics find no gap.
         {"spacers", {0, 80, 105, 185, 210, 290, 315, 395}, 396, 80, 0, {40, 145, 250, 355}},
         {"a spacer with its low edge alone", {0, 80, 105, 185, 290, 315, 395}, 396, 80, 0, {40, 145, 250, 355}},
+        // Two patches between a spacer's low edge and the chart's end: they begin a spacer from that edge.
+        {"two patches after a spacer's low edge alone",
+         {0, 80, 105, 185, 210, 290, 500},
+         501,
+         80,
+         0,
+         {40, 145, 250, 355, 460}},
+        {"two patches before a spacer's high edge alone",
+         {0, 210, 290, 315, 395, 420, 500},
+         501,
+         80,
+         0,
+         {40, 145, 250, 355, 460}},
+        {"two patches between gaps with both edges", {0, 100, 110, 320, 330, 430}, 431, 100, 10, {50, 160, 270, 380}},
+        // The ends of a bar above the strip, 135 px beyond it on either side, and spacers of 24 px, which the fit
+        // groups. The centres beyond the strip are extrapolated over the bar's overhang, where the colour checks find
+        // bare paper.
+        {"a header bar that overhangs the strip",
+         {0, 135, 295, 319, 479, 503, 663, 798},
+         799,
+         160,
+         0,
+         {55, 215, 399, 583, 743}},
         {"two stray lines are no spacers",
          {0, 50, 70, 100, 150, 170, 200, 250, 300, 350},
          352,

@@ -1,0 +1,133 @@
+#include "chart/chartpieces.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <vector>
+
+#include "diagnostics/log.h"
+#include "geometry/axis.h"
+#include "geometry/bounds.h"
+
+namespace {
+
+/// How far a centre may lie off the grid that the other piece continues, as a share of the pitch.
+constexpr double kOffGridMax = 0.25;
+
+/// How far the pitches of two pieces of one chart may differ, as a share of the pitch. Charts of their own beside each
+/// other differ further, as a rule.
+constexpr double kPitchSpreadMax = 0.05;
+
+/// The lines that may be missing between two pieces of a chart.
+constexpr int kMissingLinesMin = 1;
+constexpr int kMissingLinesMax = 2;
+
+bool IsRecognised(const ChartImageBase& chart) {
+    return chart.chartType != ChartType::None && chart.patchList.rows > 0 && chart.patchList.cols > 0 &&
+           !chart.patchList.patches.empty();
+}
+
+/// From one patch centre to the next along `axis`, in pixels; the patch's own size when the list has one line only.
+double PitchAlong(const VQ::PatchList& list, Axis axis) {
+    const double interval = axis == Axis::X ? list.intervalX.average : list.intervalY.average;
+    return interval > 0 ? interval : axis == Axis::X ? list.patchSize.width : list.patchSize.height;
+}
+
+/// The patches of one line of `list` along `along` (Y: a row, X: a column).
+std::vector<const PatchInfo*> LineOf(const VQ::PatchList& list, Axis along, uint32_t line) {
+    std::vector<const PatchInfo*> patches;
+    const uint32_t positions = along == Axis::Y ? list.cols : list.rows;
+    for (uint32_t position = 0; position < positions; ++position) {
+        const PatchInfo* patch = along == Axis::Y ? list.FindPatch(line, position) : list.FindPatch(position, line);
+        if (patch != nullptr) patches.push_back(patch);
+    }
+    return patches;
+}
+
+/// Whether both ends of `line` lie on the grid that `other` continues along `along`, one or two lines beyond it, on
+/// the pitches given. Both hold the patches of one line.
+bool EndsLieOnGrid(std::span<const PatchInfo* const> line, std::span<const PatchInfo* const> other, Axis along,
+                   double pitch, double pitchAcross) {
+    if (line.empty() || other.empty()) return false;
+    const auto alongOf = [&](const cv::Point2d& p) { return along == Axis::Y ? p.y : p.x; };
+    const auto acrossOf = [&](const cv::Point2d& p) { return along == Axis::Y ? p.x : p.y; };
+    for (const PatchInfo* end : {line.front(), line.back()}) {
+        const PatchInfo* nearest = *std::ranges::min_element(other, {}, [&](const PatchInfo* patch) {
+            return std::abs(acrossOf(patch->centre) - acrossOf(end->centre));
+        });
+        const cv::Point2d step = end->centre - nearest->centre;
+        const double lines = std::abs(alongOf(step)) / pitch;
+        const long missing = std::lround(lines) - 1;
+        if (missing < kMissingLinesMin || missing > kMissingLinesMax) return false;
+        if (std::abs(lines - std::round(lines)) > kOffGridMax || std::abs(acrossOf(step)) > kOffGridMax * pitchAcross)
+            return false;
+    }
+    return true;
+}
+
+/// Whether `high` goes on from `low` along `along` (Y: below it, X: to its right) on the same grid, after one or two
+/// missing lines. The pale tints may have taken a line's end off one of the pieces as well.
+bool GoesOn(const VQ::PatchList& low, const VQ::PatchList& high, Axis along) {
+    const Axis across = along == Axis::Y ? Axis::X : Axis::Y;
+    const double pitchAcross = PitchAlong(low, across);
+    const double pitch = PitchAlong(low, along);
+    if (std::abs(PitchAlong(high, across) - pitchAcross) > kPitchSpreadMax * pitchAcross) return false;
+    if (std::abs(PitchAlong(high, along) - pitch) > kPitchSpreadMax * pitch) return false;
+    const auto lowEnd = LineOf(low, along, (along == Axis::Y ? low.rows : low.cols) - 1);
+    const auto highStart = LineOf(high, along, 0);
+    if (lowEnd.empty() || highStart.empty()) return false;
+    const auto alongOf = [&](const PatchInfo* patch) { return along == Axis::Y ? patch->centre.y : patch->centre.x; };
+    if (alongOf(highStart.front()) <= alongOf(lowEnd.front())) return false;
+    return EndsLieOnGrid(highStart, lowEnd, along, pitch, pitchAcross) ||
+           EndsLieOnGrid(lowEnd, highStart, along, pitch, pitchAcross);
+}
+
+bool ArePieces(const VQ::PatchList& a, const VQ::PatchList& b) {
+    for (const Axis along : {Axis::X, Axis::Y}) {
+        if (GoesOn(a, b, along) || GoesOn(b, a, along)) return true;
+    }
+    return false;
+}
+
+/// The overlap of [low1, high1] and [low2, high2], in pixels; 0 or less when they are apart.
+int Overlap(int low1, int high1, int low2, int high2) { return std::min(high1, high2) - std::max(low1, low2) + 1; }
+
+/// Whether `other`, a chart that yielded nothing, is a larger piece of the chart that `recognised` is a piece of: it
+/// lies beside it, no further off than the lines that may be missing between pieces, along most of its side.
+bool IsLargerPieceBeside(const ChartImageBase& recognised, const ChartImageBase& other) {
+    const Bounds box = recognised.quad.BoundingBox();
+    const Bounds beside = other.quad.BoundingBox();
+    if (static_cast<int64_t>(beside.Width()) * beside.Height() <= static_cast<int64_t>(box.Width()) * box.Height())
+        return false;
+    for (const Axis along : {Axis::X, Axis::Y}) {
+        const bool isY = along == Axis::Y;
+        const double reach = (kMissingLinesMax + 0.5) * PitchAlong(recognised.patchList, along);
+        const int gap = isY ? std::max(beside.top - box.bottom, box.top - beside.bottom)
+                            : std::max(beside.left - box.right, box.left - beside.right);
+        const int overlap = isY ? Overlap(box.left, box.right, beside.left, beside.right)
+                                : Overlap(box.top, box.bottom, beside.top, beside.bottom);
+        if (gap > 0 && gap <= reach && 2 * overlap >= (isY ? box.Width() : box.Height())) return true;
+    }
+    return false;
+}
+
+void Flag(ChartImageBase& chart) { chart.patchList.confidenceFlags |= ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH; }
+
+}  // namespace
+
+void FlagPiecesOfOneChart(ChartImageList& charts, bool isEdited) {
+    if (isEdited) return;
+    for (size_t i = 0; i < charts.Number(); ++i) {
+        ChartImageBase& a = *charts.GetAt(i);
+        if (!IsRecognised(a)) continue;
+        for (size_t j = 0; j < charts.Number(); ++j) {
+            ChartImageBase& b = *charts.GetAt(j);
+            if (j == i) continue;
+            if (IsRecognised(b) ? j > i && ArePieces(a.patchList, b.patchList) : IsLargerPieceBeside(a, b)) {
+                Flag(a);
+                if (IsRecognised(b)) Flag(b);
+                Log_printf_("Chart(ID:%u) and Chart(ID:%u) are pieces of one chart.\n", a.id, b.id);
+            }
+        }
+    }
+}

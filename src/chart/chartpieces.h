@@ -1,0 +1,11 @@
+// Charts that the extraction took apart. A row or a column of patches close to the paper's white may part one chart
+// into pieces, each of which is then read as a chart of its own, and the patches between them are lost.
+#pragma once
+
+#include "chart/chartimagelist.h"
+
+/// Flags ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH on every recognised chart that goes on along another's rows or columns,
+/// on their pitch, after a gap of one or two of them: the two are pieces of one chart. So it does on one beside which,
+/// as near, lies a larger chart that yielded nothing: most of the chart is left unread. Charts cut out by hand, on an
+/// edited scan, are the user's and are left as they are.
+void FlagPiecesOfOneChart(ChartImageList& charts, bool isEdited);
