@@ -59,6 +59,8 @@ bool CheckInputsOfMode(const RecognitionRequest& request, CQuillmarCore& core) {
         case RECOG_DEFINITION: return hasReference || Refuse();
         case RECOG_COORDINATE: return hasDefinition || Refuse();
         case RECOG_MATRIX: return CheckMatrix(request, core);
+        // The core would refuse it too, but only once the sheet waits for the recognition: it would end in 201.
+        case RECOG_COMBINE: return hasDefinition || Refuse();
         default: return true;
     }
 }

@@ -203,6 +203,7 @@ TEST(Calls, ThatARecognitionRefusesLeaveTheSheetToTheNextOne) {
         {"a matrix too wide", [&] { return start(RECOG_MATRIX, nullptr, kOne, Number(COLUMN_MAX + 1)); }},
         {"a definition that is not given", [&] { return start(RECOG_DEFINITION, nullptr); }},
         {"coordinates without their definition", [&] { return start(RECOG_COORDINATE, nullptr); }},
+        {"a combination without its definition", [&] { return start(RECOG_COMBINE, nullptr); }},
         {"a definition too large", [&] { return start(RECOG_AUTO, &tooLarge); }},
     };
     for (const auto& refused : kRefused)
