@@ -42,9 +42,11 @@ ZR5_API uint32_t ZR5_RegisterDisplayImage(const ZR5_DisplayImage* insertSheet, c
 /// first 20 characters of `applicationID`. A head that was never used is given today as its first day. Does nothing
 /// while connected. Asks the instrument.
 ///
-/// ZR5_ERROR_CONNECT; ZR5_ERROR_COMMUNICATION when the instrument's answer is garbled, or when it leaves one question
-/// unanswered, after which no other is asked; ZR5_NOTICE_HEAD_OVER_11_MONTHS. When only the head fails to answer, the
-/// connection stands too.
+/// ZR5_ERROR_CONNECT, also for an address of digits and dots alone that is no IPv4 address, such as "300.1.1.1": only
+/// an address with another character is looked up as a name. ZR5_ERROR_COMMUNICATION when the instrument's answer is
+/// garbled, or when it leaves one question unanswered, after which no other is asked: bytes that are no message of the
+/// instrument's are dropped, so a program other than the instrument at the address gives it at the latest after a
+/// question's 30 s. ZR5_NOTICE_HEAD_OVER_11_MONTHS. When only the head fails to answer, the connection stands too.
 ZR5_API uint32_t ZR5_Connect(const DeviceListEntry* device, const char* applicationID);
 
 /// ZR5_Connect for a factory tool, which the instrument is told that it is.
@@ -66,7 +68,8 @@ ZR5_API uint32_t ZR5_Disconnect(void);
 /// succeeds, and leaves `info` as it is.
 ZR5_API uint32_t ZR5_GetSystemInfo(ZR5_SystemInfo* info);
 
-/// The state of the instrument, as it last reported it, and of the workflow. Any status.
+/// The state of the instrument, as it last reported it, and of the workflow. Any status of a connection; without one,
+/// ZR5_ERROR_NOT_CONNECTED.
 ZR5_API uint32_t ZR5_GetStatus(ZR5_Status* status);
 
 /// Asks the instrument. Any status. ZR5_ERROR_NETWORK_SETTING_REFUSED, _FAILED and ZR5_ERROR_DEVICE_STORAGE are its
@@ -79,7 +82,11 @@ ZR5_API uint32_t ZR5_SetNetworkSetting(const ZR5_NetworkSetting* setting);
 
 // ---- Errors. These two leave the last error as it is. ---------------------------------------------------------------
 
-/// The internal code behind the result of the last call, by whichever thread; 0 after a success.
+/// The internal code behind the result of the last call that keeps one; 0 after its success. Every ZR5_ function keeps
+/// its code here, except these two, ZR5_DeleteChartImage and ZR5_WriteBmpFile; ZR5_GetData keeps only a failure's,
+/// and the functions of jig.h none. It is one number for the whole process, not one for each thread: it holds the code
+/// of whichever call ended last. After another thread's ZR5_Disconnect has cut a ZR5_Connect, say, the failed Connect
+/// may read the Disconnect's 0. A host that calls from several threads acts on each call's result instead.
 ZR5_API uint32_t ZR5_GetLastError(void);
 
 /// Returns the ZR5_PremeasureError of the last capture or recognition. `sysErrorNo` receives the errno of that moment,
@@ -132,7 +139,9 @@ ZR5_API uint32_t ZR5_GetCaptureResult(uint32_t* barcodeFound, ZR5_BarcodeData* b
 ///
 /// What is not needed may be null. A matrix is an iSis chart, with its bar. Each area must lie within the sheet with
 /// the gap behind its last row and column. The definition's image has 8, 16 or 24 bits, and is no larger than a scan. A
-/// refusal for too many areas or patches also shows in ZR5_GetPremeasurementError, and holds for the rest of the sheet.
+/// refusal for too many areas or patches, or for a matrix out of range, also shows in ZR5_GetPremeasurementError until
+/// the next call with one of these modes, or the next capture. A refused call leaves the sheet as it was, ready for a
+/// call that is right; one for a recogMode that is none of these changes nothing at all.
 ///
 /// Side effects, with diagnostics off too: RECOG_COMBINE prints a trace of its tries on the standard output. A
 /// recognition that aligns a colour picture of the chart with the scan, such as a definition's 24-bit image, writes it
@@ -246,10 +255,11 @@ ZR5_API uint32_t ZR5_CreateChartImage(uint8_t** image, uint32_t* width, uint32_t
 /// `image` may be null. Leaves the last error as it is.
 ZR5_API void ZR5_DeleteChartImage(uint8_t* image);
 
-/// Saves pixels like those of ZR5_CreateChartImage, in the format of the path's extension. Returns 0 or an errno, not
-/// a ZR5_Result, and leaves the last error as it is: EINVAL without a path, pixels or size, EFBIG for an image too
-/// large, ENOTSUP for a path without the extension of an image format (".bmp", ".png"), and otherwise the system's
-/// reason why the file cannot be written, such as ENOENT, EISDIR or ENOSPC; 4294967295 for a failure without one. A
+/// Saves pixels like those of ZR5_CreateChartImage, in the format that the path's extension names, such as ".bmp",
+/// ".png", ".jpg", ".tif" or ".webp". Returns 0 or an errno, not a ZR5_Result, and leaves the last error as it is:
+/// EINVAL without a path, pixels or size, EFBIG for an image too large, ENOTSUP for a path without the extension of a
+/// format that it writes, and otherwise the system's reason why the file cannot be written, such as ENOENT, EISDIR or
+/// ENOSPC; 4294967295 for a failure without one, such as colour for a grey format like ".pgm". A
 /// failed write leaves no new file behind, and a plain file of the caller's under one name as it was, unless the
 /// caller may write the file but not its folder, the file's group is one that the caller is not in, or the file is
 /// closed to its owner's writing and a superuser writes it all the same: such a file is written in place, and a failed

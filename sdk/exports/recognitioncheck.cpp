@@ -9,11 +9,9 @@ bool Refuse(SourceLocation where = {}) {
     return false;
 }
 
-/// No other definition or mode would make the sheet fit into the library's tables.
-bool HoldsForTheSheet(ZR5_PremeasureError error) {
-    return error == PREMEASURE_E_DEFDATA_TOO_MANY_AREAS || error == PREMEASURE_E_DEFDATA_TOO_MANY_PATCHES ||
-           error == PREMEASURE_E_CHARTPAPER_TOO_LONG;
-}
+/// No other definition or mode would make the scan whole. Too many areas or patches, though, are the fault of a request
+/// that was refused for them: the sheet is as it was, and the next request is judged alone.
+bool HoldsForTheSheet(ZR5_PremeasureError error) { return error == PREMEASURE_E_CHARTPAPER_TOO_LONG; }
 
 bool CheckCounts(const ZR5_ChartCoordinate& definition, CQuillmarCore& core) {
     if (definition.allAreaCount > AREA_MAX) {
@@ -61,6 +59,8 @@ bool CheckInputsOfMode(const RecognitionRequest& request, CQuillmarCore& core) {
         case RECOG_DEFINITION: return hasReference || Refuse();
         case RECOG_COORDINATE: return hasDefinition || Refuse();
         case RECOG_MATRIX: return CheckMatrix(request, core);
+        // The core would refuse it too, but only once the sheet waits for the recognition: it would end in 201.
+        case RECOG_COMBINE: return hasDefinition || Refuse();
         default: return true;
     }
 }

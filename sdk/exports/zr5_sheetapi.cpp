@@ -75,7 +75,8 @@ uint32_t ZR5_StartPatchRecognition(const uint32_t* recogMode, const ZR5_ChartCoo
                           GetRecogModeName(request.recogMode), Address(definition), Address(colors), request.rows,
                           request.columns);
     return call.Run([&](Library& library) {
-        if (!AreGiven(recogMode)) return kErrInvalidArgument;
+        // Before the checks, which let the core forget an earlier error: a mode that does not exist changes nothing.
+        if (!IsWithin(recogMode, RECOG_AUTO, RECOG_COMBINE)) return kErrInvalidArgument;
         HaltFirstAtExit();
         const bool isSound = CheckRecognitionRequest(request, library.core);
         const ErrorCode result = isSound ? library.app.StartPatchRecognition(request) : kErrInvalidArgument;

@@ -178,6 +178,42 @@ TEST(Calls, CheckADefinitionAgainstItsLimitsAndItsMode) {
     EXPECT_EQ(ZR5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_E_DEFDATA_TOO_MANY_PATCHES);
 }
 
+TEST(Calls, ThatARecognitionRefusesLeaveTheSheetToTheNextOne) {
+    Host host;
+    ASSERT_TRUE(host.Connect() && host.Feed(Slipping(SmallChart())) && host.Capture());
+    ZR5_ChartCoordinate tooLarge = DefinitionOf(SmallChart());
+    tooLarge.allPatchCount = PATCH_MAX + 1;
+    const auto start = [](uint32_t mode, const ZR5_ChartCoordinate* definition, const uint32_t* rows = nullptr,
+                          const uint32_t* columns = nullptr) {
+        return ZR5_StartPatchRecognition(&mode, definition, nullptr, rows, columns);
+    };
+    ASSERT_EQ(start(RECOG_AUTO, &tooLarge), ZR5_ERROR_INVALID_ARGUMENT);
+
+    // A mode that does not exist is refused before anything is looked at, so the reason of the last refusal stands.
+    for (const uint32_t unknown : {5U, 9U, UINT32_MAX}) {
+        EXPECT_TRUE(Gives(start(unknown, nullptr), ZR5_ERROR_INVALID_ARGUMENT, 1001)) << unknown;
+        EXPECT_EQ(ZR5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_E_DEFDATA_TOO_MANY_PATCHES) << unknown;
+    }
+    const struct {
+        const char* what;
+        std::function<uint32_t()> call;
+    } kRefused[] = {
+        {"a matrix without columns", [&] { return start(RECOG_MATRIX, nullptr, kOne, nullptr); }},
+        {"a matrix of 0 x 0", [&] { return start(RECOG_MATRIX, nullptr, kZero, kZero); }},
+        {"a matrix too wide", [&] { return start(RECOG_MATRIX, nullptr, kOne, Number(COLUMN_MAX + 1)); }},
+        {"a definition that is not given", [&] { return start(RECOG_DEFINITION, nullptr); }},
+        {"coordinates without their definition", [&] { return start(RECOG_COORDINATE, nullptr); }},
+        {"a combination without its definition", [&] { return start(RECOG_COMBINE, nullptr); }},
+        {"a definition too large", [&] { return start(RECOG_AUTO, &tooLarge); }},
+    };
+    for (const auto& refused : kRefused)
+        EXPECT_TRUE(Gives(refused.call(), ZR5_ERROR_INVALID_ARGUMENT, 1001)) << refused.what;
+
+    ASSERT_EQ(start(RECOG_AUTO, nullptr), ZR5_OK);
+    ASSERT_TRUE(host.Await(SDK_WAIT_PATCHRECOG_COMPLETION));
+    EXPECT_EQ(ZR5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_OK);
+}
+
 /// So many months before today, as the head keeps a date.
 sim::Bytes MonthsAgo(int months, std::optional<unsigned> day = std::nullopt) {
     const std::time_t now = std::time(nullptr);
