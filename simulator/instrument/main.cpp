@@ -35,7 +35,8 @@ killed. SIGUSR1 has the operator clear whatever fault has struck.
   --qr TEXT             print a QR code with this text below the chart
   --fault FAULT@PHASE[:SECONDS]
                         let a fault strike once; with SECONDS, the operator clears it so
-                        long after, and takes out the sheet
+                        long after if it still holds, takes out the sheet that is in, and
+                        says so (a stop or a sensor error ends by itself with its sheet)
                           FAULT: jam, cover, fatal, stop, sensor, authority, long, cut, silence,
                                  lose (a reading is never sent), repeat (a reading is sent twice),
                                  gap (64 lines of the capture are never sent)
@@ -158,7 +159,7 @@ sigset_t BlockClearingSignal() {
 
 [[noreturn]] void Serve(const Settings& settings) {
     const sigset_t clearingSignal = BlockClearingSignal();
-    sim::Instrument instrument({.timing = settings.timing});
+    sim::Instrument instrument({.timing = settings.timing, .say = Say});
     for (const sim::PlannedFault& fault : settings.faults) instrument.Plan(fault);
     const std::string name = settings.usesTerminal ? instrument.ServeTerminal() : instrument.ServeTcp(settings.address);
     Say(name);

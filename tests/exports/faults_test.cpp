@@ -314,6 +314,42 @@ TEST(Fault, AScanWithoutSomeOfItsLinesEndsTheSheet) {
     }
 }
 
+// A unit whose sheet is taken out sends none of the readings or lines that it owes, and asks for the next sheet.
+TEST(Fault, ASheetTakenOutWhileItIsMeasuredEndsInAMeasurementError) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        std::function<bool(const sim::BaseUnit&)> isTheMoment;
+    };
+    const Case cases[] = {
+        {"in a line measurement",
+         [](const sim::BaseUnit& unit) {
+             return unit.CurrentStatus().motion == sim::Motion::Measuring &&
+                    unit.Mechanics().MeasuredPoints().size() > 2;
+         }},
+        {"in the capture of a band",
+         [](const sim::BaseUnit& unit) { return unit.CurrentStatus().motion == sim::Motion::Capturing; }},
+    };
+    for (const Case& moment : cases) {
+        // Slow enough that the operator comes in the middle of the motion.
+        Host host(Host::Link::Network, {.timing = {.line = 1ms, .reading = 20ms}});
+        std::thread attendant;
+        host.onEvent = [&](const Event& event) {
+            if (event.status != SDK_RUN_MEASURE || attendant.joinable()) return;
+            attendant = std::thread([&] {
+                if (host.instrument.Await(moment.isTheMoment, 30s)) host.instrument.ClearFault();
+            });
+        };
+        ASSERT_TRUE(host.Connect());
+        const sim::FedSheet sheet = Slipping(SmallChart());
+        EXPECT_EQ(host.RunUntilItEnds(sheet), SDK_WAIT_ERROR_MEASURE) << moment.name;
+        EXPECT_TRUE(AreTrueByIndex(sheet.scanner.Sheet(), CurrentStatus().measuredCounts)) << moment.name;
+        ASSERT_TRUE(host.Exit());
+        ExpectNextSheetToSucceed(host);
+        attendant.join();
+    }
+}
+
 TEST(Fault, ASheetThatAnotherApplicationTakesOverLeavesNothingBehind) {
     Host host;
     host.instrument.Plan({Fault::NoAuthority, Phase::Measurement, kReadingsBeforeFault});
