@@ -40,7 +40,7 @@ enum class Phase {
     Feed,         ///< As the sheet is drawn in.
     Capture,      ///< Half way through the capture of the whole sheet.
     Recognition,  ///< When the host has fetched what it needs of that capture, and the sheet lies still.
-    BandCapture,  ///< Half way through the capture of a section.
+    BandCapture,  ///< Late in the capture of a section, within the band that the measurement reads of it.
     Measurement,  ///< Before a reading.
 };
 

@@ -21,6 +21,14 @@ bool IsWithinReach(const cv::Point2f& point) {
     return point.x >= 0 && point.x < kSensorWidth && point.y >= 0 && point.y <= kHighestLineNumber;
 }
 
+/// The line, counted from the capture's first, at which a fault of its phase strikes. A band's section starts at the
+/// top of the sheet the first time, and its band is at its end; so there it strikes two steps before the end, and lines
+/// that a lost step leaves out are among those that the band reads.
+int FaultMomentOf(bool isWholeSheet, int lineCount) {
+    const int middle = lineCount / 2;
+    return isWholeSheet ? middle : std::max(middle, lineCount - 2 * kLinesPerStep);
+}
+
 }  // namespace
 
 Paper Mechanism::PaperState() const { return waiting_.empty() ? Paper::None : tray_; }
@@ -233,8 +241,8 @@ MechanismOutput Mechanism::StepCapture() {
     if (std::exchange(losesNextLines_, false)) output.lines = cv::Mat();
     capture.nextLine += count;
     due_ += timing_.line * count;
-    const bool passesTheMiddle = done <= lineCount / 2 && lineCount / 2 < done + count;
-    if (passesTheMiddle) Reach(capture.isWholeSheet ? Phase::Capture : Phase::BandCapture);
+    const int moment = FaultMomentOf(capture.isWholeSheet, lineCount);
+    if (done <= moment && moment < done + count) Reach(capture.isWholeSheet ? Phase::Capture : Phase::BandCapture);
     return output;
 }
 
