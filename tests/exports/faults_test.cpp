@@ -1,5 +1,7 @@
 // Whatever goes wrong, and whenever: the sheet ends in the fault's status, and the next one is none the worse.
 
+#include <gmock/gmock.h>
+
 #include <thread>
 #include <vector>
 
@@ -391,6 +393,22 @@ TEST(Fault, AJamBetweenSheetsIsReportedUntilTheLinkIsLost) {
     const ZR5_DisplayImage result{};
     EXPECT_EQ(ZR5_ExitMeasurement(Number(1), &result), ZR5_ERROR_COMMUNICATION);
     EXPECT_EQ(ZR5_Disconnect(), ZR5_OK);
+}
+
+// The first event of each pair comes before the status has changed, so only the second can be ended.
+TEST(Fault, AJamBetweenSheetsComesInPairsOfWhichTheSecondIsEnded) {
+    constexpr size_t kExits = 4;
+    Host host;
+    std::vector<uint32_t> exits;
+    host.onEvent = [&](const Event& event) {
+        if (event.status == SDK_WAIT_ERROR_PAPERJAM && exits.size() < kExits)
+            exits.push_back(ZR5_ExitMeasurement(Number(0), nullptr));
+    };
+    host.instrument.Strike(Fault::Jam);
+    ASSERT_EQ(ZR5_Connect(&host.Device(), "TEST HOST"), ZR5_OK);
+    for (size_t event = 0; event < kExits + 2; ++event) ASSERT_TRUE(host.Await(SDK_WAIT_ERROR_PAPERJAM)) << event;
+    EXPECT_THAT(exits, testing::ElementsAre(ZR5_ERROR_WRONG_STATUS, ZR5_OK, ZR5_ERROR_WRONG_STATUS, ZR5_OK));
+    ASSERT_TRUE(host.Recover(Fault::Jam));
 }
 
 TEST(Fault, AStopWhileNoSheetIsInAndAHandlerThatThrowsDoNoHarm) {
