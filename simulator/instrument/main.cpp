@@ -37,10 +37,16 @@ killed. SIGUSR1 has the operator clear whatever fault has struck.
                         let a fault strike once; with SECONDS, the operator clears it so
                         long after if it still holds, takes out the sheet that is in, and
                         says so (a stop or a sensor error ends by itself with its sheet)
-                          FAULT: jam, cover, fatal, stop, sensor, authority, long, cut, silence,
+                          FAULT: jam, cover (open), fatal, stop (the stop key),
+                                 sensor (the head fails to read),
+                                 authority (another application takes the unit),
+                                 long (the sheet runs on past line 19,000),
+                                 cut (the unit hangs up), silence (the unit sends nothing
+                                 more, as if its cable were pulled),
                                  lose (a reading is never sent), repeat (a reading is sent twice),
                                  gap (64 lines of the capture are never sent)
-                          PHASE: feed, capture, recognition, band, measurement
+                          PHASE: feed, capture, recognition, band (a section that the
+                                 measurement scans again), measurement (before the next reading)
   --fast                leave out the time that the mechanics take
   --help                show this text
 )";
