@@ -84,8 +84,8 @@ ErrorCode CMeasurementThread::Measure() {
 
     ErrorCode result = kOk;
     while (result == kOk && IsVerdictOk() && PlanNextBand()) result = MeasureBand();
-    // A unit that cannot be reached will not report that it has come to rest.
-    if (IsLinkError(result)) return result;
+    // A unit that cannot be reached, or whose head has stopped, will not report that it has come to rest.
+    if (IsLinkError(result) || result == kErrReadingsStopped) return result;
     const ErrorCode settled = AwaitSheetAtRest();
     return result != kOk ? result : settled;
 }

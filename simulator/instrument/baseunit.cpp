@@ -205,6 +205,7 @@ void BaseUnit::Strike(Fault fault) {
         case Fault::LoseReading: return mechanism_.MiscountNextReading(0);
         case Fault::RepeatReading: return mechanism_.MiscountNextReading(2);
         case Fault::LoseLines: return mechanism_.LoseNextLines();
+        case Fault::StallHead: return mechanism_.StallHead();
         case Fault::NanReading: return mechanism_.SpoilNextReading(std::numeric_limits<float>::quiet_NaN());
         case Fault::InfiniteReading: return mechanism_.SpoilNextReading(std::numeric_limits<float>::infinity());
         case Fault::NegativeReading: return mechanism_.SpoilNextReading(-5);
@@ -224,7 +225,8 @@ bool BaseUnit::IsFaultInForce() const {
     const Status status = CurrentStatus();
     const bool isHalted =
         status.motion == Motion::Jammed || status.motion == Motion::CoverOpen || status.motion == Motion::Fatal;
-    return isHalted || status.stop != Stop::None || !hasAuthority_ || link_ != LinkState::Working;
+    return isHalted || mechanism_.IsStalled() || status.stop != Stop::None || !hasAuthority_ ||
+           link_ != LinkState::Working;
 }
 
 void BaseUnit::ClearFault() {

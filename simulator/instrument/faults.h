@@ -29,6 +29,10 @@ enum class Fault {
     RepeatReading,  ///< The next reading is sent twice.
     LoseLines,      ///< The next lines of a capture are never sent.
 
+    /// The head stops before the next reading, and the unit goes on measuring and sends nothing more of the line, until
+    /// it is told to stop or the fault is cleared.
+    StallHead,
+
     // The next reading holds a reflectance factor that no surface gives.
     NanReading,       ///< Not a number.
     InfiniteReading,  ///< Infinity.

@@ -43,6 +43,8 @@ killed. SIGUSR1 has the operator clear whatever fault has struck.
                                  long (the sheet runs on past line 19,000),
                                  cut (the unit hangs up), silence (the unit sends nothing
                                  more, as if its cable were pulled),
+                                 stall (the head stops in the middle of a line, which the
+                                 unit goes on measuring),
                                  lose (a reading is never sent), repeat (a reading is sent twice),
                                  gap (64 lines of the capture are never sent)
                           PHASE: feed, capture, recognition, band (a section that the
@@ -60,6 +62,7 @@ const std::map<std::string, sim::Fault> kFaults = {{"jam", sim::Fault::Jam},
                                                    {"long", sim::Fault::OverLongSheet},
                                                    {"cut", sim::Fault::CutLink},
                                                    {"silence", sim::Fault::Silence},
+                                                   {"stall", sim::Fault::StallHead},
                                                    {"lose", sim::Fault::LoseReading},
                                                    {"repeat", sim::Fault::RepeatReading},
                                                    {"gap", sim::Fault::LoseLines}};

@@ -95,6 +95,7 @@ void Mechanism::Reset() {
     headPosition_.reset();
     nextReadingCopies_ = 1;
     losesNextLines_ = false;
+    isStalled_ = false;
     nextReadingSpoil_.reset();
     stop_ = Stop::None;
     motion_ = Motion::Ready;
@@ -152,6 +153,7 @@ Result Mechanism::Measure(std::deque<cv::Point2f> points) {
 
 void Mechanism::StopMeasuring() {
     AcknowledgeFeed();
+    isStalled_ = false;
     if (motion_ == Motion::Measuring) ComeToRest();
 }
 
@@ -207,7 +209,7 @@ bool Mechanism::Reach(Phase phase) {
 std::vector<PlannedFault> Mechanism::TakeDueFaults() { return std::exchange(dueFaults_, {}); }
 
 std::optional<platform::TimePoint> Mechanism::NextStep() const {
-    if (IsAtRest() || IsHalted()) return std::nullopt;
+    if (IsAtRest() || IsHalted() || IsStalled()) return std::nullopt;
     return due_;
 }
 
