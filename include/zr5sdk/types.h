@@ -210,7 +210,8 @@ typedef struct ZR5_Status {
     uint32_t measuredCounts;
 } ZR5_Status;
 
-/// Called on the library's workflow thread at each change of the SDK status.
+/// Called on the library's workflow thread at each change of the SDK status. The events of a sheet, from 2 to the one
+/// that ends it, carry the job and the page that it was fed for, even once the instrument has ended the job.
 typedef void (*ZR5_DeviceEventHandler)(uint32_t sdkStatus, uint32_t jobID, uint32_t currentPageNo,
                                        uint32_t measuredCounts);
 

@@ -210,9 +210,11 @@ ZR5_API uint32_t ZR5_StopMeasurement(const uint8_t* nextFeed);
 
 /// Ends the sheet, discards its readings and lets the workflow go on to the next; the status becomes 1, without an
 /// event. In 101 and 102 the workflow then looks at the instrument again: while the fault stands, the status is back
-/// within about 0.2 s and its event comes again, twice. Once the fault is put right, event 1 follows as the next sheet
-/// is asked for. With a `viewResult` of 1 it first asks the instrument to show `resultImage`; with 0 that may be null.
-/// When showing fails the sheet is not ended, except in status 103. Statuses 9, 10 and from 101 on.
+/// within about 0.2 s and its event comes again, twice: the first while the status is still the one before, when this
+/// call gives ZR5_ERROR_WRONG_STATUS, and the second once it is 101 or 102. Once the fault is put right, event 1
+/// follows as the next sheet is asked for. With a `viewResult` of 1 it first asks the instrument to show `resultImage`;
+/// with 0 that may be null. When showing fails the sheet is not ended, except in status 103. Statuses 9, 10 and from
+/// 101 on.
 ZR5_API uint32_t ZR5_ExitMeasurement(const uint32_t* viewResult, const ZR5_DisplayImage* resultImage);
 
 // ---- Readings and colour values. These need no connection. ----------------------------------------------------------

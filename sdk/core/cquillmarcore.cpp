@@ -156,16 +156,15 @@ void CQuillmarCore::HeedEarlyCut() {
 
 bool CQuillmarCore::TakeEarlyCut() { return std::exchange(m_earlyCut, EarlyCut::Ignored) == EarlyCut::Made; }
 
+CQuillmarCore::CutTransports CQuillmarCore::MakeCut() {
+    const std::scoped_lock lock(m_linkMutex);
+    if (m_earlyCut == EarlyCut::Heeded) m_earlyCut = EarlyCut::Made;
+    return {m_pOpening, m_pCommunication};
+}
+
 void CQuillmarCore::CutLink() {
-    std::shared_ptr<ICommunication> opening;
-    {
-        // In one step with the look at the opening, so that a Connect finds the cut either here or on its transport.
-        const std::scoped_lock lock(m_linkMutex);
-        if (m_earlyCut == EarlyCut::Heeded) m_earlyCut = EarlyCut::Made;
-        opening = m_pOpening;
-    }
     // In this order: a transport that is no longer being opened has been made the connection's.
-    if (opening) opening->Close();
+    if (const auto opening = MakeCut().opening) opening->Close();
     if (const auto transport = Transport()) transport->Close();
     // The keep-alive's exchange fails at once on the closed channel, so this wait is short. Without it a host that
     // exits from its event handler, where the connection cannot be closed, would leave the thread unjoined.
@@ -174,14 +173,8 @@ void CQuillmarCore::CutLink() {
 }
 
 void CQuillmarCore::AbandonConnecting() {
-    std::shared_ptr<ICommunication> connecting;
-    {
-        // In one step with the look at the opening, so that a Connect finds the cut either here or on its transport.
-        const std::scoped_lock lock(m_linkMutex);
-        if (m_earlyCut == EarlyCut::Heeded) m_earlyCut = EarlyCut::Made;
-        connecting = m_pOpening ? m_pOpening : m_pCommunication;
-    }
-    if (connecting) connecting->AbandonConnecting();
+    const CutTransports reached = MakeCut();
+    if (const auto connecting = reached.opening ? reached.opening : reached.connection) connecting->AbandonConnecting();
 }
 
 void CQuillmarCore::SetLifePolling(LifePolling polling) {

@@ -423,11 +423,21 @@ private:
     /// The transport whose Open is under way, or null.
     std::shared_ptr<ICommunication> Opening() const;
 
-    /// Whether a CutLink came between HeedEarlyCut and the start of the opening.
+    /// Whether a CutLink or an AbandonConnecting came between HeedEarlyCut and the start of the opening.
     enum class EarlyCut { Ignored, Heeded, Made };
 
     /// Ends the heeding, and tells whether a cut came; for a caller that holds m_linkMutex.
     bool TakeEarlyCut();
+
+    struct CutTransports {
+        std::shared_ptr<ICommunication> opening;
+        std::shared_ptr<ICommunication> connection;
+    };
+
+    /// The first step of CutLink and of AbandonConnecting: the cut is made for a Connect that heeds it, and the
+    /// transports that it reaches are taken in the same step, so that a Connect finds it either here or on its
+    /// transport.
+    CutTransports MakeCut();
 
     ErrorCode OpenTransport(uint32_t kind, const std::string& address, LifePolling polling);
 

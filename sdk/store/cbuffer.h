@@ -153,6 +153,9 @@ public:
     /// points were sent. Otherwise none is filed, nor any reading of a later line: kErrReadingsOutOfStep.
     ErrorCode EndLineReadings(bool isBrokenOff);
 
+    /// The readings that have come for the line measurement under way.
+    uint32_t HeldLineReadingCount() const;
+
     /// The patch that was completed as number `index`, from 0.
     ErrorCode ReadDataBufferIndex(MeasuredSlot& slot, uint32_t index) const;
 

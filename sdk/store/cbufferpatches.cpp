@@ -132,6 +132,11 @@ ErrorCode CBuffer::EndLineReadings(bool isBrokenOff) {
     return isInStep ? kOk : kErrReadingsOutOfStep;
 }
 
+uint32_t CBuffer::HeldLineReadingCount() const {
+    const std::scoped_lock lock(m_patchMutex);
+    return CountOf(m_lineReadings);
+}
+
 void CBuffer::ForgetLineReadings() {
     m_isCheckingLines = false;
     m_linePointCount = 0;

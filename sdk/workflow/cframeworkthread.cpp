@@ -137,9 +137,15 @@ void CFrameworkThread::CallEventHandler(SDKStatus status, const ZR5_Status& reco
     m_isInHandler = false;
 }
 
+ZR5_Status CFrameworkThread::EventRecord() const {
+    ZR5_Status record = m_app.GetStatus();
+    if (m_sheetJobID) record.jobID = *m_sheetJobID;
+    return record;
+}
+
 void CFrameworkThread::NotifyEvent(SDKStatus status) {
     m_app.SetSDKStatus(status);
-    CallEventHandler(status, m_app.GetStatus());
+    CallEventHandler(status, EventRecord());
 }
 
 /// A lost link does not end this wait: the host may still be fetching the readings.

@@ -54,6 +54,9 @@ private:
     void EndWithLostLink();
 
     void CallEventHandler(SDKStatus status, const ZR5_Status& record);
+
+    /// The status, with the job of the sheet under way: the unit ends the job as its last page leaves.
+    ZR5_Status EventRecord() const;
     void NotifyEvent(SDKStatus status);
     void waitingExitCall(SDKStatus status);
 
@@ -92,6 +95,8 @@ private:
     // Only the first few passes of these two waits are logged, over the life of the library.
     int m_recognitionWaitLines = 0;
     int m_measurementWaitLines = 0;
+
+    std::optional<uint32_t> m_sheetJobID;  ///< From the start of a sheet's sequence until the host has ended it.
 
     StoppableThread m_thread;
 };

@@ -11,6 +11,10 @@ namespace {
 constexpr uint32_t kMaxBatchPoints = 110;
 constexpr uint32_t kBandBufferSize = kMaxBandLines * ZR5_CIS_WIDTH;
 
+// How long the unit may go on without a sign: a reading during a line, its coming to rest after the last one.
+constexpr std::chrono::seconds kReadingsTimeout{30};
+constexpr std::chrono::seconds kSettlingLimit{30};
+
 // Distances between a point and the one before it, in CIS pixels along both axes.
 constexpr float kLeastDistanceInAChunk = 11;
 constexpr float kSamePointDistance = 1;
@@ -40,6 +44,9 @@ bool IsMeasuring(const DeviceStatusWords& unit) {
     const bool isVerdictDue = unit.stop == StopCause::StopKey || unit.HasSensorError();
     return unit.mecha == Mecha::Measuring || isVerdictDue;
 }
+
+/// A unit that asks for the next sheet has none in it: the operator has taken it out.
+bool IsSheetGone(const DeviceStatusWords& unit) { return unit.IsReady(); }
 
 bool AreWithin(float distance, const JIG_LinePoint& one, const JIG_LinePoint& other) {
     return std::abs(one.x - other.x) < distance && std::abs(one.y - other.y) < distance;
@@ -77,8 +84,22 @@ ErrorCode CMeasurementThread::Measure() {
 
     ErrorCode result = kOk;
     while (result == kOk && IsVerdictOk() && PlanNextBand()) result = MeasureBand();
-    // A unit that cannot be reached will not report that it has come to rest.
-    if (!IsLinkError(result)) WaitWhile([this] { return UnitStatus().mecha != Mecha::SheetInPlace && IsVerdictOk(); });
+    // A unit that cannot be reached, or whose head has stopped, will not report that it has come to rest.
+    if (IsLinkError(result) || result == kErrReadingsStopped) return result;
+    const ErrorCode settled = AwaitSheetAtRest();
+    return result != kOk ? result : settled;
+}
+
+/// A sheet that the operator takes out once all its readings are in does not spoil them.
+ErrorCode CMeasurementThread::AwaitSheetAtRest() {
+    const platform::TimePoint deadline = platform::Now() + kSettlingLimit;
+    ErrorCode result = kOk;
+    WaitWhile([&] {
+        const DeviceStatusWords unit = UnitStatus();
+        if (unit.mecha == Mecha::SheetInPlace || IsSheetGone(unit) || !IsVerdictOk()) return false;
+        if (platform::Now() >= deadline) result = kErrSheetNotAtRest;
+        return result == kOk;
+    });
     return result;
 }
 
@@ -128,6 +149,7 @@ ErrorCode CMeasurementThread::GetLocalImage() {
     ErrorCode result = kOk;
     const auto isMissing = [&] {
         result = m_pCore->GetImageDataSection(m_bandPixels.data(), first, last, kBandBufferSize).error;
+        if (IsStillArriving(result) && IsSheetGone(UnitStatus())) result = kErrSheetTakenOut;
         return IsStillArriving(result) && IsVerdictOk();
     };
     const ErrorCode silence = WaitForLinesWhile(isMissing, kPollingStep);
@@ -213,11 +235,35 @@ ErrorCode CMeasurementThread::MeasureChunk(std::span<JIG_LinePoint> chunk) {
     CBuffer& buffer = m_pCore->Buffer();
     buffer.BeginLineReadings(line.count);
     const ErrorCode sent = m_pCore->StartLineMeasurement(line);
-    // The unit has sent all readings of a line when it leaves the measuring state.
-    if (sent == kOk) WaitWhile([this] { return IsMeasuring(UnitStatus()) && IsVerdictOk(); });
-    const ErrorCode filed = buffer.EndLineReadings(sent != kOk || IsBrokenOff(UnitStatus()));
+    const ErrorCode ended = sent == kOk ? AwaitLineEnd() : sent;
+    const ErrorCode filed = buffer.EndLineReadings(ended != kOk || IsBrokenOff(UnitStatus()));
     if (filed != kOk) SDKLOG_printf("%s: Error: the readings of %u points are not those sent.\n", m_name, line.count);
-    return sent != kOk ? sent : filed;
+    return ended != kOk ? ended : filed;
+}
+
+/// The unit has sent all readings of a line when it leaves the measuring state. One that stays in it without sending
+/// any, or loses its sheet, will not.
+ErrorCode CMeasurementThread::AwaitLineEnd() {
+    const CBuffer& buffer = m_pCore->Buffer();
+    uint32_t readings = 0;
+    platform::TimePoint lastSign = platform::Now();
+    ErrorCode result = kOk;
+    WaitWhile([&] {
+        const DeviceStatusWords unit = UnitStatus();
+        if (const uint32_t held = buffer.HeldLineReadingCount(); held != readings) {
+            readings = held;
+            lastSign = platform::Now();
+        }
+        if (IsSheetGone(unit)) {
+            result = kErrSheetTakenOut;
+        } else if (platform::Now() - lastSign >= kReadingsTimeout) {
+            SDKLOG_printf("%s: Error: no reading for %lld s\n", m_name,
+                          static_cast<long long>(kReadingsTimeout.count()));
+            result = kErrReadingsStopped;
+        }
+        return result == kOk && IsMeasuring(unit) && IsVerdictOk();
+    });
+    return result;
 }
 
 bool CMeasurementThread::IsBrokenOff(const DeviceStatusWords& unit) const {

@@ -15,6 +15,7 @@ public:
 private:
     void thread() override;
     ErrorCode Measure();
+    ErrorCode AwaitSheetAtRest();
     MeasureStatus FinalStatus(ErrorCode result) const;
 
     // A band.
@@ -29,6 +30,7 @@ private:
     ErrorCode SendPending();
     ErrorCode LineMeasure(std::span<JIG_LinePoint> points);
     ErrorCode MeasureChunk(std::span<JIG_LinePoint> chunk);
+    ErrorCode AwaitLineEnd();
     bool IsBrokenOff(const DeviceStatusWords& unit) const;
 
     // Of the patch-position record.

@@ -54,6 +54,7 @@ SDKStatus StatusAfter(MeasureStatus report) {
 
 ErrorCode CFrameworkThread::sequenceMeasure(uint32_t jobID) {
     SDKLOG_printf("%s(jobID:%d) start\n", kName, jobID);
+    m_sheetJobID = jobID;
     Sheet sheet = {.jobID = jobID};
     if (FollowFeed(sheet) && FollowCapture(sheet) && AwaitRecognitionStart(sheet)) {
         // In place of the measurement the host may start another recognition, as often as it likes.
@@ -66,6 +67,7 @@ ErrorCode CFrameworkThread::sequenceMeasure(uint32_t jobID) {
     m_app.StatusBlock().Close();
     LogVerdict(Place::End, sheet.verdict);
     const ErrorCode result = EndSheet(sheet);
+    m_sheetJobID.reset();
     SDKLOG_printf("%s(jobID:%d) -> %d\n", kName, jobID, result);
     return result;
 }
@@ -157,7 +159,7 @@ void CFrameworkThread::FollowMeasurement(Sheet& sheet) {
 
 void CFrameworkThread::NotifyPatchCount(uint32_t& prevNoticeCount) {
     const uint32_t step = m_NoticePatchCount;
-    const ZR5_Status status = m_app.GetStatus();
+    const ZR5_Status status = EventRecord();
     if (m_app.EventHandler() == nullptr || step == 0 || status.measuredCounts < uint64_t{prevNoticeCount} + step)
         return;
 

@@ -54,8 +54,11 @@ Bytes DefaultFactoryData() {
     return Slice(Join({{'9', 'A', '5', '1'}, Bytes(4), serialNumber, macAddress}), 0, 7340);
 }
 
-BaseUnit::BaseUnit(UnitMemory memory, const Timing& timing)
-    : memory_(std::move(memory)), mechanism_(timing), head_(memory_.head, mechanism_, timing.reading) {}
+BaseUnit::BaseUnit(UnitMemory memory, const Timing& timing, std::function<void(const std::string&)> say)
+    : memory_(std::move(memory)),
+      mechanism_(timing),
+      head_(memory_.head, mechanism_, timing.reading),
+      say_(say ? std::move(say) : [](const std::string&) {}) {}
 
 Status BaseUnit::CurrentStatus() const {
     return {hasAuthority_, runningJob_, mechanism_.StopCause(), mechanism_.CurrentMotion(), mechanism_.PaperState()};
@@ -105,7 +108,7 @@ std::optional<platform::TimePoint> BaseUnit::NextStep() const {
 }
 
 void BaseUnit::Step() {
-    if (clearsAt_ && platform::Now() >= *clearsAt_) ClearFault();
+    if (clearsAt_ && platform::Now() >= *clearsAt_) ClearTimedFault();
     Report(mechanism_.Step());
     for (const PlannedFault& fault : mechanism_.TakeDueFaults()) {
         Strike(fault.fault);
@@ -202,10 +205,28 @@ void BaseUnit::Strike(Fault fault) {
         case Fault::LoseReading: return mechanism_.MiscountNextReading(0);
         case Fault::RepeatReading: return mechanism_.MiscountNextReading(2);
         case Fault::LoseLines: return mechanism_.LoseNextLines();
+        case Fault::StallHead: return mechanism_.StallHead();
         case Fault::NanReading: return mechanism_.SpoilNextReading(std::numeric_limits<float>::quiet_NaN());
         case Fault::InfiniteReading: return mechanism_.SpoilNextReading(std::numeric_limits<float>::infinity());
         case Fault::NegativeReading: return mechanism_.SpoilNextReading(-5);
     }
+}
+
+/// A sheet that came in after the fault had ended is another one, which is left alone.
+void BaseUnit::ClearTimedFault() {
+    clearsAt_.reset();
+    if (!IsFaultInForce()) return;
+    const bool hadSheet = mechanism_.HasSheet();
+    ClearFault();
+    say_(hadSheet && !mechanism_.HasSheet() ? "Cleared the fault, and took out the sheet." : "Cleared the fault.");
+}
+
+bool BaseUnit::IsFaultInForce() const {
+    const Status status = CurrentStatus();
+    const bool isHalted =
+        status.motion == Motion::Jammed || status.motion == Motion::CoverOpen || status.motion == Motion::Fatal;
+    return isHalted || mechanism_.IsStalled() || status.stop != Stop::None || !hasAuthority_ ||
+           link_ != LinkState::Working;
 }
 
 void BaseUnit::ClearFault() {

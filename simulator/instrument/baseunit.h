@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,7 +68,8 @@ enum class LinkState { Working, Silent, Cut };
 
 class BaseUnit {
 public:
-    BaseUnit(UnitMemory memory, const Timing& timing);
+    /// `say` tells what the operator does of the unit's own accord.
+    BaseUnit(UnitMemory memory, const Timing& timing, std::function<void(const std::string&)> say = {});
 
     const UnitMemory& Memory() const { return memory_; }
     Mechanism& Mechanics() { return mechanism_; }
@@ -104,6 +106,10 @@ public:
     void ClearFault();
 
 private:
+    /// The operator comes back to a fault that may have ended meanwhile, as a stop does with its sheet.
+    void ClearTimedFault();
+    bool IsFaultInForce() const;
+
     // baseunit.cpp
     std::optional<ReplyFault> TakeReplyFault(uint32_t command);
     void Report(const MechanismOutput& output);
@@ -128,6 +134,7 @@ private:
     uint32_t runningJob_ = 0;
     Bytes incomingPanel_;
     std::optional<platform::TimePoint> clearsAt_;
+    std::function<void(const std::string&)> say_;
 
     std::optional<Status> reported_;
     LinkState link_ = LinkState::Working;

@@ -29,6 +29,10 @@ enum class Fault {
     RepeatReading,  ///< The next reading is sent twice.
     LoseLines,      ///< The next lines of a capture are never sent.
 
+    /// The head stops before the next reading, and the unit goes on measuring and sends nothing more of the line, until
+    /// it is told to stop or the fault is cleared.
+    StallHead,
+
     // The next reading holds a reflectance factor that no surface gives.
     NanReading,       ///< Not a number.
     InfiniteReading,  ///< Infinity.
@@ -40,7 +44,7 @@ enum class Phase {
     Feed,         ///< As the sheet is drawn in.
     Capture,      ///< Half way through the capture of the whole sheet.
     Recognition,  ///< When the host has fetched what it needs of that capture, and the sheet lies still.
-    BandCapture,  ///< Half way through the capture of a section.
+    BandCapture,  ///< Late in the capture of a section, within the band that the measurement reads of it.
     Measurement,  ///< Before a reading.
 };
 

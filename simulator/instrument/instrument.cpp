@@ -40,7 +40,7 @@ std::vector<platform::Ipv4Address> Candidates(const std::string& text) {
 
 Instrument::Instrument(InstrumentOptions options)
     : keepsRequests_(options.keepsRequests),
-      unit_(std::move(options.memory), options.timing),
+      unit_(std::move(options.memory), options.timing, std::move(options.say)),
       runner_([this] { Run(); }) {}
 
 Instrument::~Instrument() {

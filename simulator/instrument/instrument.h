@@ -28,6 +28,9 @@ struct InstrumentOptions {
     UnitMemory memory = {};
     Timing timing = {};
     bool keepsRequests = false;  ///< For Requests.
+
+    /// Tells what the operator does of its own accord: clear a fault when it planned to.
+    std::function<void(const std::string&)> say = {};
 };
 
 class Instrument {

@@ -35,11 +35,20 @@ killed. SIGUSR1 has the operator clear whatever fault has struck.
   --qr TEXT             print a QR code with this text below the chart
   --fault FAULT@PHASE[:SECONDS]
                         let a fault strike once; with SECONDS, the operator clears it so
-                        long after, and takes out the sheet
-                          FAULT: jam, cover, fatal, stop, sensor, authority, long, cut, silence,
+                        long after if it still holds, takes out the sheet that is in, and
+                        says so (a stop or a sensor error ends by itself with its sheet)
+                          FAULT: jam, cover (open), fatal, stop (the stop key),
+                                 sensor (the head fails to read),
+                                 authority (another application takes the unit),
+                                 long (the sheet runs on past line 19,000),
+                                 cut (the unit hangs up), silence (the unit sends nothing
+                                 more, as if its cable were pulled),
+                                 stall (the head stops in the middle of a line, which the
+                                 unit goes on measuring),
                                  lose (a reading is never sent), repeat (a reading is sent twice),
                                  gap (64 lines of the capture are never sent)
-                          PHASE: feed, capture, recognition, band, measurement
+                          PHASE: feed, capture, recognition, band (a section that the
+                                 measurement scans again), measurement (before the next reading)
   --fast                leave out the time that the mechanics take
   --help                show this text
 )";
@@ -53,6 +62,7 @@ const std::map<std::string, sim::Fault> kFaults = {{"jam", sim::Fault::Jam},
                                                    {"long", sim::Fault::OverLongSheet},
                                                    {"cut", sim::Fault::CutLink},
                                                    {"silence", sim::Fault::Silence},
+                                                   {"stall", sim::Fault::StallHead},
                                                    {"lose", sim::Fault::LoseReading},
                                                    {"repeat", sim::Fault::RepeatReading},
                                                    {"gap", sim::Fault::LoseLines}};
@@ -158,7 +168,7 @@ sigset_t BlockClearingSignal() {
 
 [[noreturn]] void Serve(const Settings& settings) {
     const sigset_t clearingSignal = BlockClearingSignal();
-    sim::Instrument instrument({.timing = settings.timing});
+    sim::Instrument instrument({.timing = settings.timing, .say = Say});
     for (const sim::PlannedFault& fault : settings.faults) instrument.Plan(fault);
     const std::string name = settings.usesTerminal ? instrument.ServeTerminal() : instrument.ServeTcp(settings.address);
     Say(name);

@@ -21,6 +21,14 @@ bool IsWithinReach(const cv::Point2f& point) {
     return point.x >= 0 && point.x < kSensorWidth && point.y >= 0 && point.y <= kHighestLineNumber;
 }
 
+/// The line, counted from the capture's first, at which a fault of its phase strikes. A band's section starts at the
+/// top of the sheet the first time, and its band is at its end; so there it strikes two steps before the end, and lines
+/// that a lost step leaves out are among those that the band reads.
+int FaultMomentOf(bool isWholeSheet, int lineCount) {
+    const int middle = lineCount / 2;
+    return isWholeSheet ? middle : std::max(middle, lineCount - 2 * kLinesPerStep);
+}
+
 }  // namespace
 
 Paper Mechanism::PaperState() const { return waiting_.empty() ? Paper::None : tray_; }
@@ -87,6 +95,7 @@ void Mechanism::Reset() {
     headPosition_.reset();
     nextReadingCopies_ = 1;
     losesNextLines_ = false;
+    isStalled_ = false;
     nextReadingSpoil_.reset();
     stop_ = Stop::None;
     motion_ = Motion::Ready;
@@ -144,6 +153,7 @@ Result Mechanism::Measure(std::deque<cv::Point2f> points) {
 
 void Mechanism::StopMeasuring() {
     AcknowledgeFeed();
+    isStalled_ = false;
     if (motion_ == Motion::Measuring) ComeToRest();
 }
 
@@ -199,7 +209,7 @@ bool Mechanism::Reach(Phase phase) {
 std::vector<PlannedFault> Mechanism::TakeDueFaults() { return std::exchange(dueFaults_, {}); }
 
 std::optional<platform::TimePoint> Mechanism::NextStep() const {
-    if (IsAtRest() || IsHalted()) return std::nullopt;
+    if (IsAtRest() || IsHalted() || IsStalled()) return std::nullopt;
     return due_;
 }
 
@@ -233,8 +243,8 @@ MechanismOutput Mechanism::StepCapture() {
     if (std::exchange(losesNextLines_, false)) output.lines = cv::Mat();
     capture.nextLine += count;
     due_ += timing_.line * count;
-    const bool passesTheMiddle = done <= lineCount / 2 && lineCount / 2 < done + count;
-    if (passesTheMiddle) Reach(capture.isWholeSheet ? Phase::Capture : Phase::BandCapture);
+    const int moment = FaultMomentOf(capture.isWholeSheet, lineCount);
+    if (done <= moment && moment < done + count) Reach(capture.isWholeSheet ? Phase::Capture : Phase::BandCapture);
     return output;
 }
 

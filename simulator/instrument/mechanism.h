@@ -127,6 +127,8 @@ public:
     /// The next reading is sent this many times.
     void MiscountNextReading(int copies) { nextReadingCopies_ = copies; }
     void LoseNextLines() { losesNextLines_ = true; }
+    void StallHead() { isStalled_ = true; }
+    bool IsStalled() const { return isStalled_ && motion_ == Motion::Measuring; }
     /// The next reading sends `value` in place of one of its reflectance factors.
     void SpoilNextReading(float value) { nextReadingSpoil_ = value; }
 
@@ -181,6 +183,7 @@ private:
     std::vector<cv::Point2f> measuredPoints_;
     int nextReadingCopies_ = 1;
     bool losesNextLines_ = false;
+    bool isStalled_ = false;
     std::optional<float> nextReadingSpoil_;
 
     std::vector<PlannedFault> planned_;

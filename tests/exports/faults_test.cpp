@@ -1,5 +1,7 @@
 // Whatever goes wrong, and whenever: the sheet ends in the fault's status, and the next one is none the worse.
 
+#include <gmock/gmock.h>
+
 #include <thread>
 #include <vector>
 
@@ -296,7 +298,13 @@ TEST(Fault, AScanWithoutSomeOfItsLinesEndsTheSheet) {
          SDK_WAIT_ERROR_PREMEASURE,
          PREMEASURE_E_INVALID_INPUT_IMAGE},
         {"no line named", {}, LineWord(0), SDK_WAIT_ERROR_PREMEASURE, PREMEASURE_E_INVALID_INPUT_IMAGE},
-        {"lines lost in a band",
+        // The first band's section starts at the top of the sheet, above the band.
+        {"lines lost in the first band",
+         sim::PlannedFault{Fault::LoseLines, Phase::BandCapture},
+         {},
+         SDK_WAIT_ERROR_MEASURE,
+         PREMEASURE_OK},
+        {"lines lost in a later band",
          sim::PlannedFault{Fault::LoseLines, Phase::BandCapture, 1},
          {},
          SDK_WAIT_ERROR_MEASURE,
@@ -311,6 +319,42 @@ TEST(Fault, AScanWithoutSomeOfItsLinesEndsTheSheet) {
         EXPECT_EQ(ZR5_GetPremeasurementError(nullptr, nullptr), scan.premeasurementError) << scan.name;
         ASSERT_TRUE(host.Exit());
         ExpectNextSheetToSucceed(host);
+    }
+}
+
+// A unit whose sheet is taken out sends none of the readings or lines that it owes, and asks for the next sheet.
+TEST(Fault, ASheetTakenOutWhileItIsMeasuredEndsInAMeasurementError) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        std::function<bool(const sim::BaseUnit&)> isTheMoment;
+    };
+    const Case cases[] = {
+        {"in a line measurement",
+         [](const sim::BaseUnit& unit) {
+             return unit.CurrentStatus().motion == sim::Motion::Measuring &&
+                    unit.Mechanics().MeasuredPoints().size() > 2;
+         }},
+        {"in the capture of a band",
+         [](const sim::BaseUnit& unit) { return unit.CurrentStatus().motion == sim::Motion::Capturing; }},
+    };
+    for (const Case& moment : cases) {
+        // Slow enough that the operator comes in the middle of the motion.
+        Host host(Host::Link::Network, {.timing = {.line = 1ms, .reading = 20ms}});
+        std::thread attendant;
+        host.onEvent = [&](const Event& event) {
+            if (event.status != SDK_RUN_MEASURE || attendant.joinable()) return;
+            attendant = std::thread([&] {
+                if (host.instrument.Await(moment.isTheMoment, 30s)) host.instrument.ClearFault();
+            });
+        };
+        ASSERT_TRUE(host.Connect());
+        const sim::FedSheet sheet = Slipping(SmallChart());
+        EXPECT_EQ(host.RunUntilItEnds(sheet), SDK_WAIT_ERROR_MEASURE) << moment.name;
+        EXPECT_TRUE(AreTrueByIndex(sheet.scanner.Sheet(), CurrentStatus().measuredCounts)) << moment.name;
+        ASSERT_TRUE(host.Exit());
+        ExpectNextSheetToSucceed(host);
+        attendant.join();
     }
 }
 
@@ -349,6 +393,22 @@ TEST(Fault, AJamBetweenSheetsIsReportedUntilTheLinkIsLost) {
     const ZR5_DisplayImage result{};
     EXPECT_EQ(ZR5_ExitMeasurement(Number(1), &result), ZR5_ERROR_COMMUNICATION);
     EXPECT_EQ(ZR5_Disconnect(), ZR5_OK);
+}
+
+// The first event of each pair comes before the status has changed, so only the second can be ended.
+TEST(Fault, AJamBetweenSheetsComesInPairsOfWhichTheSecondIsEnded) {
+    constexpr size_t kExits = 4;
+    Host host;
+    std::vector<uint32_t> exits;
+    host.onEvent = [&](const Event& event) {
+        if (event.status == SDK_WAIT_ERROR_PAPERJAM && exits.size() < kExits)
+            exits.push_back(ZR5_ExitMeasurement(Number(0), nullptr));
+    };
+    host.instrument.Strike(Fault::Jam);
+    ASSERT_EQ(ZR5_Connect(&host.Device(), "TEST HOST"), ZR5_OK);
+    for (size_t event = 0; event < kExits + 2; ++event) ASSERT_TRUE(host.Await(SDK_WAIT_ERROR_PAPERJAM)) << event;
+    EXPECT_THAT(exits, testing::ElementsAre(ZR5_ERROR_WRONG_STATUS, ZR5_OK, ZR5_ERROR_WRONG_STATUS, ZR5_OK));
+    ASSERT_TRUE(host.Recover(Fault::Jam));
 }
 
 TEST(Fault, AStopWhileNoSheetIsInAndAHandlerThatThrowsDoNoHarm) {

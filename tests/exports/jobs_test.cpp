@@ -14,6 +14,7 @@
 namespace {
 
 using testing::ElementsAre;
+using testing::Pair;
 
 /// Defined in the opposite order to that in which the detection lists the areas, which is by size. Each is more than
 /// a patch high: the detection takes a chart no higher than the largest patch for a set of isolated patches.
@@ -379,11 +380,13 @@ TEST(Job, TakesItsPagesFromTheFeederDrivenFromTheEventHandlerAlone) {
     for (const uint32_t page : {1, 2}) {
         ASSERT_TRUE(host.Await(SDK_WAIT_MEASURE_COMPLETION)) << page;
     }
-    std::vector<uint32_t> measuredPages;
+    // The unit ends the job as its last page leaves, before the page's last event.
+    std::vector<std::pair<uint32_t, uint32_t>> measuredPages;
     for (const Event& event : host.Events()) {
-        if (event.status == SDK_RUN_MEASURE && event.jobID == jobID) measuredPages.push_back(event.pageNo);
+        if (event.status == SDK_RUN_MEASURE || event.status == SDK_WAIT_MEASURE_COMPLETION)
+            measuredPages.emplace_back(event.jobID, event.pageNo);
     }
-    EXPECT_THAT(measuredPages, ElementsAre(1, 2));
+    EXPECT_THAT(measuredPages, ElementsAre(Pair(jobID, 1), Pair(jobID, 1), Pair(jobID, 2), Pair(jobID, 2)));
     std::vector<std::string> shown;
     for (const sim::Panel& panel : host.instrument.Memory().panels) shown.push_back(panel.line1);
     shown.resize(5);

@@ -79,6 +79,32 @@ TEST(Operator, ClearsAFaultInItsOwnTimeAfterWhichTheNextSheetEndsWell) {
     EXPECT_TRUE(MeasuresTruly(host, sheets[1]));
 }
 
+// A stop ends by itself as its sheet leaves. The operator who comes to clear it later finds the next sheet being read,
+// and leaves it in.
+TEST(Operator, ComesToClearAFaultAndTakesOutOnlyTheSheetThatItHolds) {
+    for (const bool isEjectedMeanwhile : {false, true}) {
+        std::vector<std::string> said;
+        sim::BaseUnit unit({}, {}, [&](const std::string& line) { said.push_back(line); });
+        const auto feed = [&] {
+            unit.Mechanics().Load(std::make_shared<const sim::LoadedSheet>(Slipping(SmallChart())), sim::Tray::Single);
+            ASSERT_EQ(unit.Mechanics().Feed(), sim::kDone);
+        };
+        unit.Mechanics().Plan({sim::Fault::StopKey, sim::Phase::Feed, 0, 0ms});
+        feed();
+        unit.Step();  // strikes, and is due to be cleared at once
+        ASSERT_EQ(unit.CurrentStatus().stop, sim::Stop::Key);
+        if (isEjectedMeanwhile) {
+            ASSERT_EQ(unit.Mechanics().Eject(), sim::kDone);
+            feed();
+        }
+        unit.Step();
+        EXPECT_EQ(unit.Mechanics().HasSheet(), isEjectedMeanwhile);
+        EXPECT_EQ(unit.CurrentStatus().stop, sim::Stop::None);
+        const std::vector<std::string> clearing = {"Cleared the fault, and took out the sheet."};
+        EXPECT_EQ(said, isEjectedMeanwhile ? std::vector<std::string>() : clearing);
+    }
+}
+
 TEST(Operator, StartsARegisteredJobAtThePanelAndPutsInItsPagesAlone) {
     const std::vector<sim::FedSheet> sheets = Sheets(3);
     Host host;
