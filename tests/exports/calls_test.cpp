@@ -181,7 +181,8 @@ TEST(Calls, CheckADefinitionAgainstItsLimitsAndItsMode) {
 TEST(Calls, ThatARecognitionRefusesLeaveTheSheetToTheNextOne) {
     Host host;
     ASSERT_TRUE(host.Connect() && host.Feed(Slipping(SmallChart())) && host.Capture());
-    ZR5_ChartCoordinate tooLarge = DefinitionOf(SmallChart());
+    const ZR5_ChartCoordinate withoutReference = DefinitionOf(SmallChart());
+    ZR5_ChartCoordinate tooLarge = withoutReference;
     tooLarge.allPatchCount = PATCH_MAX + 1;
     const auto start = [](uint32_t mode, const ZR5_ChartCoordinate* definition, const uint32_t* rows = nullptr,
                           const uint32_t* columns = nullptr) {
@@ -204,6 +205,7 @@ TEST(Calls, ThatARecognitionRefusesLeaveTheSheetToTheNextOne) {
         {"a definition that is not given", [&] { return start(RECOG_DEFINITION, nullptr); }},
         {"coordinates without their definition", [&] { return start(RECOG_COORDINATE, nullptr); }},
         {"a combination without its definition", [&] { return start(RECOG_COMBINE, nullptr); }},
+        {"a combination with neither picture nor colours", [&] { return start(RECOG_COMBINE, &withoutReference); }},
         {"a definition too large", [&] { return start(RECOG_AUTO, &tooLarge); }},
     };
     for (const auto& refused : kRefused)
