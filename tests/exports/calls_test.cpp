@@ -216,6 +216,30 @@ TEST(Calls, ThatARecognitionRefusesLeaveTheSheetToTheNextOne) {
     EXPECT_EQ(ZR5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_OK);
 }
 
+// Whatever becomes of a request, the SDK log shows the reason that the library holds after it.
+TEST(Calls, LogThePremeasurementErrorAfterEveryRecognitionRequest) {
+    const ScratchDirectory directory;
+    std::filesystem::create_directory("DebugImage");
+    std::filesystem::permissions("DebugImage", std::filesystem::perms::owner_all);
+    // The second start of a sheet opens the log anew, and so opens it here.
+    ZR5_StartCapture();
+    ZR5_StartCapture();
+    const auto reportCount = [&] {
+        const std::string log = directory.Read("$SDKLog_");
+        size_t count = 0;
+        for (size_t at = log.find("CQuillmarCore::GetPremeasurementError("); at != std::string::npos;
+             at = log.find("CQuillmarCore::GetPremeasurementError(", at + 1))
+            ++count;
+        return count;
+    };
+    ASSERT_FALSE(directory.Files("$SDKLog_").empty());
+    for (const uint32_t mode : {uint32_t{RECOG_AUTO}, uint32_t{RECOG_DEFINITION}, 5U}) {
+        const size_t before = reportCount();
+        EXPECT_NE(ZR5_StartPatchRecognition(&mode, nullptr, nullptr, nullptr, nullptr), ZR5_OK) << mode;
+        EXPECT_EQ(reportCount(), before + 1) << mode;
+    }
+}
+
 /// So many months before today, as the head keeps a date.
 sim::Bytes MonthsAgo(int months, std::optional<unsigned> day = std::nullopt) {
     const std::time_t now = std::time(nullptr);
