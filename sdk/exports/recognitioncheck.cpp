@@ -56,11 +56,11 @@ bool CheckInputsOfMode(const RecognitionRequest& request, CQuillmarCore& core) {
     const bool hasReference = hasDefinition && (request.pCoordinate->imageFlag != 0 || request.pPatchColors != nullptr);
     switch (request.recogMode) {
         case RECOG_AUTO: return !hasDefinition || hasReference || Refuse();
-        case RECOG_DEFINITION: return hasReference || Refuse();
+        // The core could not make its reference either, but only once the sheet waits for it: it would end in 201.
+        case RECOG_DEFINITION:
+        case RECOG_COMBINE: return hasReference || Refuse();
         case RECOG_COORDINATE: return hasDefinition || Refuse();
         case RECOG_MATRIX: return CheckMatrix(request, core);
-        // The core would refuse it too, but only once the sheet waits for the recognition: it would end in 201.
-        case RECOG_COMBINE: return hasDefinition || Refuse();
         default: return true;
     }
 }

@@ -27,6 +27,14 @@ void PrepareForSheet(CQuillmarCore& core) {
     core.ClearPremeasurementError();
 }
 
+ErrorCode StartRecognition(const uint32_t* recogMode, const RecognitionRequest& request, Library& library) {
+    // Before the checks, which let the core forget an earlier error: a mode that does not exist changes nothing.
+    if (!IsWithin(recogMode, RECOG_AUTO, RECOG_COMBINE)) return kErrInvalidArgument;
+    HaltFirstAtExit();
+    if (!CheckRecognitionRequest(request, library.core)) return kErrInvalidArgument;
+    return library.app.StartPatchRecognition(request);
+}
+
 bool IsMeasurementMode(const uint32_t* mode) {
     return mode != nullptr && (*mode & ~uint32_t{ZR5_MODE_NO_CORRECTION}) <= ZR5_SAMPLES_4X4;
 }
@@ -75,12 +83,8 @@ uint32_t ZR5_StartPatchRecognition(const uint32_t* recogMode, const ZR5_ChartCoo
                           GetRecogModeName(request.recogMode), Address(definition), Address(colors), request.rows,
                           request.columns);
     return call.Run([&](Library& library) {
-        // Before the checks, which let the core forget an earlier error: a mode that does not exist changes nothing.
-        if (!IsWithin(recogMode, RECOG_AUTO, RECOG_COMBINE)) return kErrInvalidArgument;
-        HaltFirstAtExit();
-        const bool isSound = CheckRecognitionRequest(request, library.core);
-        const ErrorCode result = isSound ? library.app.StartPatchRecognition(request) : kErrInvalidArgument;
-        library.core.GetPremeasurementError();  // for the log
+        const ErrorCode result = StartRecognition(recogMode, request, library);
+        library.core.GetPremeasurementError();  // for the log, whatever became of the request
         return result;
     });
 }

@@ -181,7 +181,8 @@ TEST(Calls, CheckADefinitionAgainstItsLimitsAndItsMode) {
 TEST(Calls, ThatARecognitionRefusesLeaveTheSheetToTheNextOne) {
     Host host;
     ASSERT_TRUE(host.Connect() && host.Feed(Slipping(SmallChart())) && host.Capture());
-    ZR5_ChartCoordinate tooLarge = DefinitionOf(SmallChart());
+    const ZR5_ChartCoordinate withoutReference = DefinitionOf(SmallChart());
+    ZR5_ChartCoordinate tooLarge = withoutReference;
     tooLarge.allPatchCount = PATCH_MAX + 1;
     const auto start = [](uint32_t mode, const ZR5_ChartCoordinate* definition, const uint32_t* rows = nullptr,
                           const uint32_t* columns = nullptr) {
@@ -204,6 +205,7 @@ TEST(Calls, ThatARecognitionRefusesLeaveTheSheetToTheNextOne) {
         {"a definition that is not given", [&] { return start(RECOG_DEFINITION, nullptr); }},
         {"coordinates without their definition", [&] { return start(RECOG_COORDINATE, nullptr); }},
         {"a combination without its definition", [&] { return start(RECOG_COMBINE, nullptr); }},
+        {"a combination with neither picture nor colours", [&] { return start(RECOG_COMBINE, &withoutReference); }},
         {"a definition too large", [&] { return start(RECOG_AUTO, &tooLarge); }},
     };
     for (const auto& refused : kRefused)
@@ -212,6 +214,30 @@ TEST(Calls, ThatARecognitionRefusesLeaveTheSheetToTheNextOne) {
     ASSERT_EQ(start(RECOG_AUTO, nullptr), ZR5_OK);
     ASSERT_TRUE(host.Await(SDK_WAIT_PATCHRECOG_COMPLETION));
     EXPECT_EQ(ZR5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_OK);
+}
+
+// Whatever becomes of a request, the SDK log shows the reason that the library holds after it.
+TEST(Calls, LogThePremeasurementErrorAfterEveryRecognitionRequest) {
+    const ScratchDirectory directory;
+    std::filesystem::create_directory("DebugImage");
+    std::filesystem::permissions("DebugImage", std::filesystem::perms::owner_all);
+    // The second start of a sheet opens the log anew, and so opens it here.
+    ZR5_StartCapture();
+    ZR5_StartCapture();
+    const auto reportCount = [&] {
+        const std::string log = directory.Read("$SDKLog_");
+        size_t count = 0;
+        for (size_t at = log.find("CQuillmarCore::GetPremeasurementError("); at != std::string::npos;
+             at = log.find("CQuillmarCore::GetPremeasurementError(", at + 1))
+            ++count;
+        return count;
+    };
+    ASSERT_FALSE(directory.Files("$SDKLog_").empty());
+    for (const uint32_t mode : {uint32_t{RECOG_AUTO}, uint32_t{RECOG_DEFINITION}, 5U}) {
+        const size_t before = reportCount();
+        EXPECT_NE(ZR5_StartPatchRecognition(&mode, nullptr, nullptr, nullptr, nullptr), ZR5_OK) << mode;
+        EXPECT_EQ(reportCount(), before + 1) << mode;
+    }
 }
 
 /// So many months before today, as the head keeps a date.
