@@ -21,6 +21,7 @@
 #include "geometry/confidencelevels.h"
 #include "geometry/patchlist.h"
 #include "imaging/arealabeling.h"
+#include "platform/files.h"
 #include "sheet/densitymatcher.h"
 #include "sheet/exceptionbarrier.h"
 #include "sheet/imagesegmentation.h"
@@ -178,10 +179,10 @@ public:
     /// left, or a result of PreProcess. Barrier.
     QRDetection DetectQRCode(const QRParamTables& tables);
 
-    /// Writes the cell image of the last detection, once, with `scale` pixels a module and in the format of the path's
-    /// extension. FILE_WRITE_ERROR, with errno saying why; the result of a detection that failed; THERE_IS_NO_DATA when
-    /// it is already saved.
-    AlgoResult SaveQRImage(const std::string& path, uint32_t scale);
+    /// Writes the cell image of the last detection, once, with `scale` pixels a module and in the format of the file
+    /// name's extension, into `file`, which then holds it alone; `picture` receives what it holds. FILE_WRITE_ERROR,
+    /// with errno saying why; the result of a detection that failed; THERE_IS_NO_DATA when it is already saved.
+    AlgoResult SaveQRImage(platform::PrivateFile& file, uint32_t scale, std::vector<uint8_t>& picture);
 
     // The measurement: sheet/bandcorrection.cpp
 
