@@ -215,6 +215,7 @@ private:
     bool SaveAndReleaseRawImage();
     void ReleaseRawImage();
     void DeleteRawImageFile();
+    void DiscardRawImageFile();
 
     // Turning the sheet upright.
     class Laps;
@@ -253,8 +254,10 @@ private:
 
     cv::Mat rawImage_;  ///< Empty while it is parked.
     cv::Size rawImageSize_;
-    std::string rawImagePath_;                  ///< Empty until the image has been saved.
-    std::ofstream rawImageFile_;                ///< Open while the file is made but the image not yet in it.
+    std::string rawImagePath_;  ///< Empty until the image has been saved.
+    /// Open from its making to its deletion: the image is written into it and read back through it, never by its name.
+    std::optional<platform::PrivateFile> rawImageFile_;
+    bool isRawImageFileEmpty_ = false;          ///< While the file is made but the image not yet in it.
     std::future<RawImageWrite> rawImageWrite_;  ///< Into that file, while the call that started it runs.
     RawImageKind rawImageKind_ = RawImageKind::Raw;
     cv::Mat workImage_;
