@@ -147,22 +147,23 @@ Descriptor OpenPrivateFile(const std::string& path) {
     return descriptor;
 }
 
-/// Reads from the start of a file that is open, up to `limit` bytes.
+/// Reads from the start of a file that is open, up to `limit` bytes. Its size is only where the reading starts: a file
+/// may grow meanwhile.
 std::optional<std::string> ReadFromStart(int descriptor, size_t limit) {
     struct stat status {};
     if (fstat(descriptor, &status) != 0) return std::nullopt;
-    std::string text;
-    text.reserve(std::min(limit, static_cast<size_t>(std::max<off_t>(status.st_size, 0))));
-    constexpr size_t kPiece = 64 * 1024;
-    std::string piece(kPiece, '\0');
-    while (text.size() < limit) {
-        const ssize_t count =
-            pread(descriptor, piece.data(), std::min(kPiece, limit - text.size()), static_cast<off_t>(text.size()));
+    const auto size = static_cast<size_t>(std::max<off_t>(status.st_size, 0));
+    std::string text(std::min(limit, size + 1), '\0');  // one more, to find the end at once
+    size_t length = 0;
+    while (length < limit) {
+        if (length == text.size()) text.resize(std::min(limit, 2 * text.size()));
+        const ssize_t count = pread(descriptor, text.data() + length, text.size() - length, static_cast<off_t>(length));
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) return std::nullopt;
         if (count == 0) break;
-        text.append(piece, 0, static_cast<size_t>(count));
+        length += static_cast<size_t>(count);
     }
+    text.resize(length);
     return text;
 }
 
