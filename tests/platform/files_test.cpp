@@ -10,6 +10,7 @@
 #include <fstream>
 #include <future>
 #include <sstream>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -127,7 +128,8 @@ TEST(WholeFile, ThatIsAPipeIsNotWaitedFor) {
 TEST(WholeFile, ThatIsAPipeWithAReaderTakesEveryByte) {
     const ScratchDirectory directory;
     ASSERT_EQ(mkfifo("pipe.bmp", S_IRUSR | S_IWUSR), 0);
-    const std::string large(9'000'000, 'p');  // far more than a pipe holds
+    constexpr size_t kLargeSize = 9'000'000;  // far more than a pipe holds
+    const std::vector<uint8_t> large(kLargeSize, 'p');
     auto read = std::async(std::launch::async, [] {
         std::string received;
         const int reader = open("pipe.bmp", O_RDONLY);  // waits for the writer
@@ -137,7 +139,7 @@ TEST(WholeFile, ThatIsAPipeWithAReaderTakesEveryByte) {
         return received;
     });
     // The writer may come before the reader has opened the pipe, and then fails at once (ENXIO).
-    while (!platform::WriteWholeFile("pipe.bmp", BytesOf(large))) ASSERT_EQ(errno, ENXIO);
+    while (!platform::WriteWholeFile("pipe.bmp", large)) ASSERT_EQ(errno, ENXIO);
     EXPECT_EQ(read.get().size(), large.size());
 }
 
