@@ -6,9 +6,11 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "barcode/barcodemanager.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -42,18 +44,25 @@ std::optional<std::string> SearchImage(const cv::Mat& image) {
     return Read(enlarged, /*isPure=*/false);
 }
 
-cv::Mat LoadGrey(const char* path) {
+cv::Mat DecodeGrey(std::span<const uint8_t> picture) {
     try {
-        return path != nullptr ? cv::imread(path, cv::IMREAD_GRAYSCALE) : cv::Mat();
+        const cv::Mat encoded(1, static_cast<int>(picture.size()), CV_8U, const_cast<uint8_t*>(picture.data()));
+        return picture.empty() ? cv::Mat() : cv::imdecode(encoded, cv::IMREAD_GRAYSCALE);
     } catch (const std::exception&) {
         return {};
     }
 }
 
-}  // namespace
+/// Read as it is, without waiting for a writer: a pipe or a device is no picture.
+cv::Mat LoadGrey(const char* path) {
+    constexpr size_t kMaxPictureSize = size_t{256} << 20;  // a grey picture of 16,000 pixels a side
+    const std::optional<std::string> bytes =
+        path != nullptr ? platform::ReadPlainFile(path, kMaxPictureSize) : std::nullopt;
+    if (!bytes) return {};
+    return DecodeGrey({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
+}
 
-int32_t QRDecode(char* text, const int32_t* capacity, const char* path) try {
-    const cv::Mat image = LoadGrey(path);
+int32_t DecodeImage(char* text, const int32_t* capacity, const cv::Mat& image) {
     if (image.empty()) return QR_FILE_UNREADABLE;
 
     std::optional<std::string> content = ReadCellImage(image);
@@ -61,6 +70,18 @@ int32_t QRDecode(char* text, const int32_t* capacity, const char* path) try {
     if (!content || text == nullptr || capacity == nullptr || std::ssize(*content) >= *capacity) return QR_NO_TEXT;
     std::copy_n(content->c_str(), content->size() + 1, text);
     return QR_OK;
+}
+
+}  // namespace
+
+int32_t QRDecode(char* text, const int32_t* capacity, const char* path) try {
+    return DecodeImage(text, capacity, LoadGrey(path));
+} catch (...) {
+    return QR_NO_TEXT;
+}
+
+int32_t QRDecodePicture(char* text, const int32_t* capacity, const uint8_t* picture, size_t size) try {
+    return DecodeImage(text, capacity, picture != nullptr ? DecodeGrey({picture, size}) : cv::Mat());
 } catch (...) {
     return QR_NO_TEXT;
 }

@@ -21,6 +21,7 @@
 #include "geometry/confidencelevels.h"
 #include "geometry/patchlist.h"
 #include "imaging/arealabeling.h"
+#include "platform/files.h"
 #include "sheet/densitymatcher.h"
 #include "sheet/exceptionbarrier.h"
 #include "sheet/imagesegmentation.h"
@@ -178,10 +179,10 @@ public:
     /// left, or a result of PreProcess. Barrier.
     QRDetection DetectQRCode(const QRParamTables& tables);
 
-    /// Writes the cell image of the last detection, once, with `scale` pixels a module and in the format of the path's
-    /// extension. FILE_WRITE_ERROR, with errno saying why; the result of a detection that failed; THERE_IS_NO_DATA when
-    /// it is already saved.
-    AlgoResult SaveQRImage(const std::string& path, uint32_t scale);
+    /// Writes the cell image of the last detection, once, with `scale` pixels a module and in the format of the file
+    /// name's extension, into `file`, which then holds it alone; `picture` receives what it holds. FILE_WRITE_ERROR,
+    /// with errno saying why; the result of a detection that failed; THERE_IS_NO_DATA when it is already saved.
+    AlgoResult SaveQRImage(platform::PrivateFile& file, uint32_t scale, std::vector<uint8_t>& picture);
 
     // The measurement: sheet/bandcorrection.cpp
 
@@ -214,6 +215,7 @@ private:
     bool SaveAndReleaseRawImage();
     void ReleaseRawImage();
     void DeleteRawImageFile();
+    void DiscardRawImageFile();
 
     // Turning the sheet upright.
     class Laps;
@@ -252,8 +254,10 @@ private:
 
     cv::Mat rawImage_;  ///< Empty while it is parked.
     cv::Size rawImageSize_;
-    std::string rawImagePath_;                  ///< Empty until the image has been saved.
-    std::ofstream rawImageFile_;                ///< Open while the file is made but the image not yet in it.
+    std::string rawImagePath_;  ///< Empty until the image has been saved.
+    /// Open from its making to its deletion: the image is written into it and read back through it, never by its name.
+    std::optional<platform::PrivateFile> rawImageFile_;
+    bool isRawImageFileEmpty_ = false;          ///< While the file is made but the image not yet in it.
     std::future<RawImageWrite> rawImageWrite_;  ///< Into that file, while the call that started it runs.
     RawImageKind rawImageKind_ = RawImageKind::Raw;
     cv::Mat workImage_;

@@ -20,6 +20,8 @@ public:
 
     explicit operator bool() const { return number_ >= 0; }
     int Number() const { return number_; }
+    /// Hands the descriptor over to the caller, who closes it.
+    int Release() { return std::exchange(number_, -1); }
 
 private:
     int number_;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -67,11 +68,12 @@ struct ReplaceableFile {
     gid_t group;
 };
 
-/// `path` is free of links: one found there now has taken the file's place meanwhile, and is not followed.
+/// `path` is free of links: one found there now has taken the file's place meanwhile, and is not followed. A file under
+/// several names is replaced too: written in place, it would change under the other names as well.
 std::optional<ReplaceableFile> FindReplaceableFile(const std::string& path) {
     struct stat status {};
     if (lstat(path.c_str(), &status) != 0) return std::nullopt;
-    if (!S_ISREG(status.st_mode) || status.st_uid != geteuid() || status.st_nlink != 1) return std::nullopt;
+    if (!S_ISREG(status.st_mode) || status.st_uid != geteuid()) return std::nullopt;
     if ((status.st_mode & S_IWUSR) == 0) return std::nullopt;  // a file its owner has closed to writing stays closed
     return ReplaceableFile{path, status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO), status.st_gid};
 }
@@ -81,12 +83,36 @@ int OpenUnlinked(const std::string& path, int flags, mode_t mode) {
     return open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
-/// `path` is free of links. O_NONBLOCK: a pipe without a reader fails at once, and so does a write that it cannot
-/// take whole.
+std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+
+/// What may be written in place, as the kernel's fs.protected_fifos and fs.protected_regular rules have it, also where
+/// they are off: in a sticky folder that others may write, a pipe or a plain file of someone other than this user or
+/// the folder's owner may be a trap. A plain file under several names is never written in place, since one of them
+/// may be a name that another user gave it.
+bool MayWriteInPlace(const struct stat& file, const std::string& path) {
+    struct stat folder {};
+    if (stat(FolderOf(path).c_str(), &folder) != 0) return false;
+    const bool isTrap = (S_ISFIFO(file.st_mode) || S_ISREG(file.st_mode)) && (folder.st_mode & S_ISVTX) != 0 &&
+                        IsSharedFolder(folder) && file.st_uid != geteuid() && file.st_uid != folder.st_uid;
+    if (isTrap || (S_ISREG(file.st_mode) && file.st_nlink > 1)) {
+        errno = isTrap ? EACCES : EMLINK;
+        return false;
+    }
+    return true;
+}
+
+/// `path` is free of links, but for one of the kernel's. It is opened without waiting, so that a pipe without a reader
+/// fails at once, and written as any file is once it is known what it is: a pipe that is read takes every byte.
 bool WriteInPlace(const std::string& path, std::span<const uint8_t> bytes) {
-    const int descriptor =
-        open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kEveryoneReadWrite);
-    return descriptor >= 0 && WriteAndClose(descriptor, bytes);
+    const int noFollow = IsKernelLink(path) ? 0 : O_NOFOLLOW;
+    Descriptor descriptor(
+        open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | noFollow | O_CLOEXEC, kEveryoneReadWrite));
+    struct stat status {};
+    if (!descriptor || fstat(descriptor.Number(), &status) != 0 || !MayWriteInPlace(status, path)) return false;
+    if (S_ISREG(status.st_mode) && ftruncate(descriptor.Number(), 0) != 0) return false;
+    const int flags = fcntl(descriptor.Number(), F_GETFL);
+    if (flags < 0 || fcntl(descriptor.Number(), F_SETFL, flags & ~O_NONBLOCK) != 0) return false;
+    return WriteAndClose(descriptor.Release(), bytes);
 }
 
 /// Writes the successor beside the file and renames it into its place. The successor's name is short, so that it fits
@@ -113,6 +139,43 @@ bool Replace(const ReplaceableFile& file, std::span<const uint8_t> bytes) {
     return true;
 }
 
+/// No O_TRUNC: a file is emptied only once it is known to be ours. O_NONBLOCK keeps a planted pipe from blocking.
+Descriptor OpenPrivateFile(const std::string& path) {
+    Descriptor descriptor(OpenUnlinked(path, O_RDWR | O_CREAT | O_NONBLOCK, kOwnerReadWrite));
+    if (!descriptor || !IsOwnPlainFile(descriptor.Number()) || fchmod(descriptor.Number(), kOwnerReadWrite) != 0)
+        return Descriptor();
+    return descriptor;
+}
+
+/// Reads from the start of a file that is open, up to `limit` bytes. Its size is only where the reading starts: a file
+/// may grow meanwhile.
+std::optional<std::string> ReadFromStart(int descriptor, size_t limit) {
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0) return std::nullopt;
+    const auto size = static_cast<size_t>(std::max<off_t>(status.st_size, 0));
+    std::string text(std::min(limit, size + 1), '\0');  // one more, to find the end at once
+    size_t length = 0;
+    while (length < limit) {
+        if (length == text.size()) text.resize(std::min(limit, 2 * text.size()));
+        const ssize_t count = pread(descriptor, text.data() + length, text.size() - length, static_cast<off_t>(length));
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return std::nullopt;
+        if (count == 0) break;
+        length += static_cast<size_t>(count);
+    }
+    text.resize(length);
+    return text;
+}
+
+/// Opens `path` for reading as it is: a pipe would otherwise wait for a writer. Only a plain file is taken.
+Descriptor OpenPlainFile(const std::string& path, struct stat& status) {
+    Descriptor descriptor(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!descriptor || fstat(descriptor.Number(), &status) != 0) return Descriptor();
+    if (S_ISREG(status.st_mode)) return descriptor;
+    errno = EINVAL;
+    return Descriptor();
+}
+
 }  // namespace
 
 File CreateNewFile(const std::string& path) {
@@ -123,14 +186,6 @@ File CreateNewFile(const std::string& path) {
     return file;
 }
 
-/// No O_TRUNC: a file is emptied only once it is known to be ours. O_NONBLOCK keeps a planted pipe from blocking.
-Descriptor OpenPrivateFile(const std::string& path) {
-    Descriptor descriptor(OpenUnlinked(path, O_WRONLY | O_CREAT | O_NONBLOCK, kOwnerReadWrite));
-    if (!descriptor || !IsOwnPlainFile(descriptor.Number()) || fchmod(descriptor.Number(), kOwnerReadWrite) != 0)
-        return Descriptor();
-    return descriptor;
-}
-
 bool CreatePrivateFile(const std::string& path) { return static_cast<bool>(OpenPrivateFile(path)); }
 
 bool CreateEmptyPrivateFile(const std::string& path) {
@@ -138,26 +193,44 @@ bool CreateEmptyPrivateFile(const std::string& path) {
     return descriptor && ftruncate(descriptor.Number(), 0) == 0;
 }
 
+std::optional<PrivateFile> PrivateFile::Create(const std::string& path) {
+    Descriptor descriptor = OpenPrivateFile(path);
+    if (!descriptor || ftruncate(descriptor.Number(), 0) != 0) return std::nullopt;
+    return PrivateFile(path, std::move(descriptor));
+}
+
+bool PrivateFile::Rewrite(std::span<const uint8_t> bytes) {
+    if (ftruncate(descriptor_.Number(), 0) != 0) return false;
+    for (size_t written = 0; written < bytes.size();) {
+        const ssize_t count =
+            pwrite(descriptor_.Number(), bytes.data() + written, bytes.size() - written, static_cast<off_t>(written));
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return false;
+        written += static_cast<size_t>(count);
+    }
+    // Some file systems report a full disk only when the data reach it.
+    return fdatasync(descriptor_.Number()) == 0 || errno == EINVAL;
+}
+
+std::optional<std::string> PrivateFile::Read(size_t limit) const { return ReadFromStart(descriptor_.Number(), limit); }
+
 std::optional<std::string> ReadPlainFile(const std::string& path, size_t limit) {
-    // O_NONBLOCK: opening a pipe would otherwise wait for a writer. A plain file is read as usual.
-    const Descriptor descriptor(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
-    if (!descriptor || fstat(descriptor.Number(), &status) != 0) return std::nullopt;
-    if (!S_ISREG(status.st_mode)) {
-        errno = EINVAL;
+    const Descriptor descriptor = OpenPlainFile(path, status);
+    return descriptor ? ReadFromStart(descriptor.Number(), limit) : std::nullopt;
+}
+
+std::optional<std::string> ReadOwnUnsharedFile(const std::string& path, size_t limit) {
+    const std::optional<std::string> target = FollowTrustedLinks(path);
+    struct stat status {};
+    const Descriptor descriptor = target ? OpenPlainFile(*target, status) : Descriptor();
+    if (!descriptor) return std::nullopt;
+    if (status.st_uid != geteuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        errno = EACCES;
         return std::nullopt;
     }
-    std::string text(limit, '\0');
-    size_t length = 0;
-    while (length < limit) {
-        const ssize_t count = read(descriptor.Number(), text.data() + length, limit - length);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return std::nullopt;
-        if (count == 0) break;
-        length += static_cast<size_t>(count);
-    }
-    text.resize(length);
-    return text;
+    if (!IsOwnUnsharedDirectory(FolderOf(*target))) return std::nullopt;
+    return ReadFromStart(descriptor.Number(), limit);
 }
 
 bool WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes) {

@@ -1,6 +1,8 @@
 #include "platform/links.h"
 
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,13 +13,18 @@ namespace platform {
 namespace {
 
 constexpr int kLinkCountMax = 40;  // the kernel's own limit
-constexpr mode_t kSharedFolder = S_ISVTX | S_IWOTH;
 
+/// Anyone who may write the folder may have put the link there, or put it in place of another.
 bool MayFollow(const struct stat& link, const std::string& folder) {
     if (link.st_uid == geteuid()) return true;
     struct stat status {};
     if (stat(folder.c_str(), &status) != 0) return false;
-    return (status.st_mode & kSharedFolder) != kSharedFolder || status.st_uid == link.st_uid;
+    return !IsSharedFolder(status) || status.st_uid == link.st_uid;
+}
+
+bool IsOnProcFileSystem(const std::string& folder) {
+    struct statfs status {};
+    return statfs(folder.c_str(), &status) == 0 && status.f_type == PROC_SUPER_MAGIC;
 }
 
 /// Puts the names of `path` on the stack of those still to walk, its first name on top.
@@ -40,6 +47,13 @@ std::nullopt_t Fail(int reason) {
 }
 
 }  // namespace
+
+bool IsSharedFolder(const struct stat& folder) { return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
+
+bool IsKernelLink(const std::string& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode) && IsOnProcFileSystem(ParentOf(path) + "/");
+}
 
 std::optional<std::string> FollowTrustedLinks(const std::string& path) {
     std::error_code error;
@@ -69,6 +83,7 @@ std::optional<std::string> FollowTrustedLinks(const std::string& path) {
         // Like the kernel, only the link that the path ends in is judged, not those that lead to its folder.
         const bool isTrailing = pending.empty();
         if (isTrailing && !MayFollow(status, resolved.empty() ? "/" : resolved)) return Fail(EACCES);
+        if (isTrailing && IsKernelLink(next)) return next;
         const std::filesystem::path target = std::filesystem::read_symlink(next, error);
         if (error) return Fail(error.value());
         if (target.is_absolute()) resolved.clear();

@@ -261,14 +261,16 @@ ZR5_API uint32_t JIG_ClearDataBuffer(void);
 /// address of the library's own record, which each later recognition and measurement changes.
 ///
 /// With a `qrImagePath` the sheet's QR code is written to that file, at `magnification` pixels a module, and `qrResult`
-/// receives 1 if it was found and read. Either may be null.
+/// receives 1 if it was found, written and read. Either may be null. The file is for the caller alone: a new one, or a
+/// plain file of the caller's under one name, never one behind a link. It stays open while the code is searched, and
+/// the code is read from memory, not back from the file; one that cannot be made or written gives no code.
 ///
 /// 2057 for a scan that is refused, 2058 when no patches are found, 2059 without paper, 2111 out of memory.
 ZR5_API uint32_t JIG_GetPatchPositionData(const uint8_t* image, uint32_t width, uint32_t height,
                                           const uint8_t* resolutionMode, JIG_PatchPositionData** record,
                                           const char* qrImagePath, uint32_t magnification, uint32_t* qrResult);
 
-/// The same, with the result in a host's terms. It leaves the QR code in "./$_DebugQRcode.bmp".
+/// The same, with the result in a host's terms. It leaves the QR code in "./$_DebugQRcode.bmp", a file as above.
 ZR5_API uint32_t JIG_PreMeasurement(JIG_PreMeasurementResult* result, const JIG_PreMeasurementInput* input);
 
 /// Recognises like ZR5_StartPatchRecognition, whose table tells when `definition` and `colors` may be null; a matrix
@@ -339,7 +341,8 @@ ZR5_API uint32_t JIG_CalcCheckSum(const uint8_t* data, uint32_t length);
 /// The CIEDE2000 difference of two L*a*b* colours. Null 7052.
 ZR5_API uint32_t JIG_CalculateDeltaE2000(float* difference, const float lab1[3], const float lab2[3]);
 
-/// Reads the QR code in an image file. 13003 for a file that cannot be read, 13004 for one without a code.
+/// Reads the QR code in an image file. 13003 for a file that cannot be read, or is no plain file (a pipe is never
+/// waited for), 13004 for one without a code.
 ZR5_API uint32_t JIG_ReadBarcodeData(ZR5_BarcodeData* barcode, const char* path);
 
 /// ZR5_CreateBarcodeImage without its checks of the record and the magnification. 1 for an unknown level, 2 for a text

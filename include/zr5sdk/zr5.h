@@ -119,7 +119,8 @@ ZR5_API uint32_t ZR5_StartPreMeasurement(const uint32_t* type, const uint32_t* r
 /// Starts to capture the sheet and read its QR code: events 4 and 5. Asks the instrument. Status 3.
 ZR5_API uint32_t ZR5_StartCapture(void);
 
-/// `barcodeFound` receives a ZR5_BarcodeState, and `barcode` the code's content unless there is none. `imageSize`
+/// `barcodeFound` receives a ZR5_BarcodeState, and `barcode` the code's content unless there is none. A code for the
+/// ZR-5 is one whose deviceName is "ZR-5", so that its text begins "ZR-5:"; any other is BARCODE_NOTFOUND. `imageSize`
 /// receives the bytes of the upright, 8-bit picture of the paper at 300 dpi. With an `image` that has pixels, the
 /// picture is written into them as well, and its width, height and bitCount become the picture's: so call it with null
 /// first. A record whose width and height are 0 must have room for `imageSize` bytes. One that gives either has room
@@ -267,10 +268,14 @@ ZR5_API void ZR5_DeleteChartImage(uint8_t* image);
 /// closed to its owner's writing and a superuser writes it all the same: such a file is written in place, and a failed
 /// write can leave it broken.
 ///
-/// Links are followed as the system follows them for a shell's redirection: one under the file's name that another
-/// user has made in a sticky folder that everyone may write, such as /tmp, and that is not the folder owner's, gives
-/// EACCES. Nor does the call wait for a pipe: it gives ENXIO while the pipe has no reader, and EAGAIN when it cannot
-/// take the whole file.
+/// Links are followed as the system follows them for a shell's redirection, the caller's own link to /dev/stdout
+/// included: one under the file's name that another user has made in a folder that others (its group or everyone) may
+/// write, and that is not the folder owner's, gives EACCES. So does another user's pipe or plain file under the name
+/// in a sticky folder that others may write, such as /tmp, unless it is the folder owner's. A plain file of the
+/// caller's under more than one name is replaced under the name given, and its other names keep what they held; one
+/// that cannot be replaced, or another user's, gives EMLINK. The call does not wait to open a pipe: it gives ENXIO
+/// while the pipe has no reader. A pipe that is read takes the whole file, and the call waits for its reader to drain
+/// it.
 ZR5_API uint32_t ZR5_WriteBmpFile(const char* path, const uint8_t* image, uint32_t width, uint32_t height,
                                   int32_t color);
 

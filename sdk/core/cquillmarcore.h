@@ -38,6 +38,7 @@
 #include "store/cbuffer.h"
 
 class CMatchingChart;
+struct QRPictureFile;
 class RefCisImageProcess;
 
 enum class ConnectionRole : uint32_t { Application = 0, Factory = 1 };
@@ -148,16 +149,19 @@ public:
     // ---- A sheet that has just been captured (recognition/premeasurement.cpp) ----
 
     /// Starts on the sheet in gCisImage and, with a `path`, writes the first of its QR codes that can be read to that
-    /// file. `detectResult` receives the result of the last search, if there was one.
-    ErrorCode DetectBarcodeImage(const char* path, AlgoResult& detectResult);
+    /// file, a file for this user alone, and hands its content to `barcode` if that is given. `detectResult` receives
+    /// the result of the last search, if there was one, or FILE_WRITE_ERROR when the file could not be written.
+    ErrorCode DetectBarcodeImage(const char* path, AlgoResult& detectResult, ZR5_BarcodeData* barcode = nullptr);
 
     /// `rows` and `columns` count for ZR5_PREMEASURE_MATRIX only.
     void SetPreMeasurementType(uint32_t type, uint32_t rows, uint32_t columns);
     uint32_t PreMeasurementType() const;
 
     /// Starts on the sheet in `input`, finds its patches, and fills the store's patch-position record. Only with a QR
-    /// image path `qrResult` is set: to SUCCESS when a code was found, written and read.
-    ErrorCode GetPatchPositionData(const PreMeasurementInput& input, AlgoResult& qrResult);
+    /// image path `qrResult` is set: to SUCCESS when a code was found, written and read, and then `barcode`, if it is
+    /// given, receives its content.
+    ErrorCode GetPatchPositionData(const PreMeasurementInput& input, AlgoResult& qrResult,
+                                   ZR5_BarcodeData* barcode = nullptr);
 
     // ---- The recognition in its five modes (recognition/patchrecognition.cpp) ----
 
@@ -268,6 +272,8 @@ public:
 
     /// After a failure `data` is as it was, but for its areaCount.
     static ErrorCode ReadBarcodeData(ZR5_BarcodeData& data, const char* path);
+    /// The same, from the content of an image file.
+    static ErrorCode ReadBarcodeData(ZR5_BarcodeData& data, std::span<const uint8_t> picture);
 
     /// `level` is the error correction, 0 to 3 for L, M, Q and H; `magnification` is in pixels a module. The text is
     /// also written to the standard output.
@@ -493,9 +499,9 @@ private:
     PatchLists ToPaperFrame(PatchLists lists);
 
     // recognition/premeasurement.cpp
-    ErrorCode FindBarcode(const char* path, AlgoResult& detectResult);
-    AlgoResult FindPremeasurementBarcode(const char* path, uint32_t magnification);
-    AlgoResult SaveQRCandidate(const QRDetection& detection, const char* path, uint32_t magnification);
+    ErrorCode FindBarcode(const char* path, AlgoResult& detectResult, ZR5_BarcodeData* barcode);
+    AlgoResult FindPremeasurementBarcode(const char* path, uint32_t magnification, ZR5_BarcodeData* barcode);
+    AlgoResult SaveQRCandidate(const QRDetection& detection, QRPictureFile& file, uint32_t magnification);
     ErrorCode TakePremeasurementImage(const PreMeasurementInput& input);
     ErrorCode DetectPremeasurementPatches(uint8_t resolutionMode);
     ErrorCode RecordPremeasurementPatches();

@@ -17,13 +17,14 @@ ErrorCode PreMeasure(CQuillmarCore& core, const JIG_PreMeasurementInput& input, 
                                       .resolutionMode = input.resolutionMode,
                                       .qrImagePath = kDebugQrImagePath};
     AlgoResult qrResult = AlgoResult::FAILURE;
-    if (const ErrorCode error = core.GetPatchPositionData(scan, qrResult)) return error;
+    ZR5_BarcodeData barcode{};
+    if (const ErrorCode error = core.GetPatchPositionData(scan, qrResult, &barcode)) return error;
 
     core.ResetPatchPosConvert();
     core.StoreRecogResult(core.GetValidPatchRecogResult());
     core.Buffer().GetChartData(&result.layout, &result.coordinate);
-    result.barcodeFound =
-        qrResult == AlgoResult::SUCCESS && CQuillmarCore::ReadBarcodeData(result.barcode, kDebugQrImagePath) == kOk;
+    result.barcodeFound = qrResult == AlgoResult::SUCCESS;
+    if (result.barcodeFound) result.barcode = barcode;
     return kOk;
 }
 

@@ -27,10 +27,16 @@ LineRange LinesFrom(uint32_t start, uint32_t count) {
 
 /// Empty unless a developer has put a usable scan there.
 cv::Mat ReadDebugInput() {
-    // OpenCV would complain about a missing file on the host's standard error stream.
-    const bool isPresent =
-        platform::IsOwnUnsharedDirectory(kDebugFolder) && platform::File(std::fopen(kDebugInputPath, "rb")) != nullptr;
-    cv::Mat image = isPresent ? cv::imread(kDebugInputPath, cv::IMREAD_GRAYSCALE) : cv::Mat();
+    // Read apart from the decoding, so that a pipe there holds nothing up, and OpenCV does not complain about a
+    // missing file on the host's standard error stream.
+    constexpr size_t kMaxInputSize = size_t{1} << 30;
+    const std::optional<std::string> png = platform::IsOwnUnsharedDirectory(kDebugFolder)
+                                               ? platform::ReadPlainFile(kDebugInputPath, kMaxInputSize)
+                                               : std::nullopt;
+    cv::Mat image;
+    if (png && !png->empty())
+        image = cv::imdecode(cv::Mat(1, static_cast<int>(png->size()), CV_8U, const_cast<char*>(png->data())),
+                             cv::IMREAD_GRAYSCALE);
     if (image.empty()) {
         SDKLOG_printf("Error: Can't read \"%s\". (%s)\n", kDebugInputPath, platform::SystemErrorText(errno).c_str());
         platform::ClearLastSystemError();

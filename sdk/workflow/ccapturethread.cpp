@@ -31,9 +31,11 @@ ErrorCode CCaptureThread::Capture() {
 
 ErrorCode CCaptureThread::FindBarcode(const char* qrImagePath) {
     AlgoResult detection = AlgoResult::FAILURE;
-    m_pCore->DetectBarcodeImage(qrImagePath, detection);
+    ZR5_BarcodeData barcode{};
+    m_pCore->DetectBarcodeImage(qrImagePath, detection, &barcode);
     switch (detection) {
-        case AlgoResult::SUCCESS: ReadBarcode(qrImagePath); return kOk;
+        case AlgoResult::SUCCESS: ReceiveBarcode(barcode); return kOk;
+        case AlgoResult::FILE_WRITE_ERROR: return kErrCaptureQrFile;  // the core has named the file and the reason
         case AlgoResult::ANGLE_OUT_OF_RANGE:
         case AlgoResult::DETECT_NO_DATA:
         case AlgoResult::QRCODE_NOT_FOUND: return kOk;

@@ -43,8 +43,9 @@ ErrorCode CPreMeasurementThread::FindPatches(const cv::Mat& scan, const char* qr
                                        .qrImagePath = qrImagePath,
                                        .magnification = 1};
     AlgoResult qrResult = AlgoResult::FAILURE;
-    const ErrorCode result = m_pCore->GetPatchPositionData(input, qrResult);
-    if (qrResult == AlgoResult::SUCCESS) ReadBarcode(qrImagePath);
+    ZR5_BarcodeData barcode{};
+    const ErrorCode result = m_pCore->GetPatchPositionData(input, qrResult, &barcode);
+    if (qrResult == AlgoResult::SUCCESS) ReceiveBarcode(barcode);
     return result;
 }
 

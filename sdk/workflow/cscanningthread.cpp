@@ -83,11 +83,6 @@ ErrorCode CScanningThread::WithQrImageFile(ErrorCode noFile, const std::function
     return work(file.path.c_str());
 }
 
-void CScanningThread::ReadBarcode(const char* qrImagePath) {
-    ZR5_BarcodeData barcode{};
-    if (m_pCore->ReadBarcodeData(barcode, qrImagePath) == kOk) m_receiveBarcode(barcode);
-}
-
 PremeasureStatus CScanningThread::StatusOfFailure(ErrorCode result, ErrorCode outOfMemory) {
     if (IsLinkError(result)) return PREMEASURE_COMM_ERROR;
     if (result == outOfMemory || result == kErrOutOfMemory) return PREMEASURE_MEMORY_ERROR;

@@ -24,7 +24,7 @@ protected:
 
     /// Runs `work` with the path of a temporary file for the QR code's image. `noFile` when there is no place for one.
     ErrorCode WithQrImageFile(ErrorCode noFile, const std::function<ErrorCode(const char*)>& work);
-    void ReadBarcode(const char* qrImagePath);
+    void ReceiveBarcode(const ZR5_BarcodeData& barcode) { m_receiveBarcode(barcode); }
 
     /// The report for a result other than kOk.
     PremeasureStatus StatusOfFailure(ErrorCode result, ErrorCode outOfMemory);

@@ -14,7 +14,7 @@ constexpr unsigned kOutputMode = 0x2;
 struct Attempt {
     std::string directory;
     std::string path;
-    bool isCreated = false;
+    std::optional<platform::PrivateFile> file;
 };
 
 Attempt TryDirectory(const std::string& directory, const std::string& fileName) {
@@ -23,7 +23,7 @@ Attempt TryDirectory(const std::string& directory, const std::string& fileName) 
     const std::filesystem::path relative = std::filesystem::path(directory) / fileName;
     const std::filesystem::path absolute = std::filesystem::absolute(relative, error);
     const std::string path = error ? relative : absolute;
-    return {directory, path, platform::CreateEmptyPrivateFile(path)};
+    return {directory, path, platform::PrivateFile::Create(path)};
 }
 
 Attempt TryEveryDirectory(const std::string& fileName) {
@@ -34,16 +34,18 @@ Attempt TryEveryDirectory(const std::string& fileName) {
     for (const char* directory : candidates) {
         if (directory == nullptr) continue;
         attempt = TryDirectory(directory, fileName);
-        if (attempt.isCreated) return attempt;
+        if (attempt.file) return attempt;
     }
     const std::optional<std::string> lastResort = platform::PrivateTempDirectory();
-    return lastResort ? TryDirectory(*lastResort, fileName) : attempt;
+    if (lastResort) return TryDirectory(*lastResort, fileName);
+    return attempt;
 }
 
 void LogAttempt(const std::string& fileName, const Attempt& attempt) {
     const auto size = [](const std::string& text) { return static_cast<unsigned>(text.size()); };
     const auto capacity = [](const std::string& text) { return static_cast<unsigned>(text.capacity()); };
-    const auto& [directory, path, isCreated] = attempt;
+    const auto& [directory, path, file] = attempt;
+    const bool isCreated = file.has_value();
     Log_printf_("%s(\"%s\" mode:0x%X) -> %s\n", "CreateTempFile", fileName.c_str(), kOutputMode, OkOrNg(isCreated));
     Log_printf_("  path: \"%s\" [size:%u capacity:%u]\n", path.c_str(), size(path), capacity(path));
     Log_printf_("  directory: \"%s\" [size:%u capacity:%u]\n", directory.c_str(), size(directory), capacity(directory));
@@ -52,8 +54,13 @@ void LogAttempt(const std::string& fileName, const Attempt& attempt) {
 
 }  // namespace
 
-std::optional<std::string> CreateTempFile(const std::string& fileName) {
-    const Attempt attempt = TryEveryDirectory(fileName);
+std::optional<platform::PrivateFile> CreateOpenTempFile(const std::string& fileName) {
+    Attempt attempt = TryEveryDirectory(fileName);
     LogAttempt(fileName, attempt);
-    return attempt.isCreated ? std::optional(attempt.path) : std::nullopt;
+    return std::move(attempt.file);
+}
+
+std::optional<std::string> CreateTempFile(const std::string& fileName) {
+    const std::optional<platform::PrivateFile> file = CreateOpenTempFile(fileName);
+    return file ? std::optional(file->Path()) : std::nullopt;
 }

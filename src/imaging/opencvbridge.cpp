@@ -29,15 +29,21 @@ std::optional<cv::Matx33d> FindHomography(const std::vector<cv::Point2f>& source
     return cv::Matx33d(homography);
 }
 
-bool WriteImageFile(const std::string& path, const cv::Mat& image, const std::vector<int>& parameters) {
+std::optional<std::vector<uint8_t>> EncodeImageFile(const std::string& path, const cv::Mat& image,
+                                                    const std::vector<int>& parameters) {
     const std::string extension = std::filesystem::path(path).extension();
     if (image.empty() || extension.empty() || !cv::haveImageWriter(path)) {
         errno = image.empty() ? EINVAL : ENOTSUP;
-        return false;
+        return std::nullopt;
     }
-
-    // Encoded here and written apart, so that a failing disk says why, and no encoder prints to the host's stderr.
+    // Encoded apart from the writing, so that a failing disk says why, and no encoder prints to the host's stderr.
     std::vector<uint8_t> encoded;
     errno = 0;
-    return cv::imencode(extension, image, encoded, parameters) && platform::WriteWholeFile(path, encoded);
+    if (!cv::imencode(extension, image, encoded, parameters)) return std::nullopt;
+    return encoded;
+}
+
+bool WriteImageFile(const std::string& path, const cv::Mat& image, const std::vector<int>& parameters) {
+    const std::optional<std::vector<uint8_t>> encoded = EncodeImageFile(path, image, parameters);
+    return encoded && platform::WriteWholeFile(path, *encoded);
 }

@@ -18,3 +18,7 @@ std::optional<cv::Matx33d> FindHomography(const std::vector<cv::Point2f>& source
 /// Writes `image` in the format of the path's extension. False, with errno EINVAL for an empty image, ENOTSUP for a
 /// path without the extension of an image format, the system's reason for a file that cannot be written, or 0.
 bool WriteImageFile(const std::string& path, const cv::Mat& image, const std::vector<int>& parameters = {});
+
+/// What WriteImageFile would write, or nothing, with errno as it says.
+std::optional<std::vector<uint8_t>> EncodeImageFile(const std::string& path, const cv::Mat& image,
+                                                    const std::vector<int>& parameters = {});

@@ -71,7 +71,7 @@ AlgoResult PatchPosExtractor::SetCisWholeImage(const cv::Mat& image, const Intak
 AlgoResult PatchPosExtractor::TakeImage(const cv::Mat& image, const IntakeOptions& options) {
     const Stopwatch stopwatch;
     Log_memoryInfo_();
-    if (rawImageFile_.is_open()) SaveAndReleaseRawImage();  // The file keeps the image received first.
+    if (isRawImageFileEmpty_) SaveAndReleaseRawImage();  // The file keeps the image received first.
     rawImage_ = options.copyImage ? CloneLargeImage(image) : image;
     SaveReceivedImage(rawImage_, options);
     const AlgoResult result = SetCisWholeImageCommon(options);

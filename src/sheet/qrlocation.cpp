@@ -45,7 +45,7 @@ AlgoResult PatchPosExtractor::PrepareQRSearch(const QRParamTables& tables) {
     return AlgoResult::SUCCESS;
 }
 
-AlgoResult PatchPosExtractor::SaveQRImage(const std::string& path, uint32_t scale) {
+AlgoResult PatchPosExtractor::SaveQRImage(platform::PrivateFile& file, uint32_t scale, std::vector<uint8_t>& picture) {
     if (lastQRDetection_.result != AlgoResult::SUCCESS) return lastQRDetection_.result;
     cv::Mat& cells = lastQRDetection_.cells;
     if (cells.empty()) return AlgoResult::THERE_IS_NO_DATA;
@@ -53,12 +53,14 @@ AlgoResult PatchPosExtractor::SaveQRImage(const std::string& path, uint32_t scal
     const double factor = std::max(scale, 1U);
     cv::Mat enlarged;
     cv::resize(cells, enlarged, {}, factor, factor, cv::INTER_NEAREST);
-    if (!WriteImageFile(path, enlarged)) {
+    std::optional<std::vector<uint8_t>> encoded = EncodeImageFile(file.Path(), enlarged);
+    if (!encoded || !file.Rewrite(*encoded)) {
         Log_printf_("%s: imwrite failed. (errno:%d \"%s\")\n", "PatchPosExtractor::SaveQRImage", errno,
                     platform::SystemErrorText(errno).c_str());
         Log_printf_("GetLastError -> %u(0x%08X)\n", platform::LastSystemError(), platform::LastSystemError());
         return AlgoResult::FILE_WRITE_ERROR;
     }
     cells.release();
+    picture = std::move(*encoded);
     return AlgoResult::SUCCESS;
 }

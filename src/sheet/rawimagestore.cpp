@@ -22,30 +22,37 @@ bool ReturnTimed(const ResultScope& scope, bool isOk) {
     return isOk;
 }
 
-/// Encodes `pixels` into `file`, which was made beforehand so that it is not made anew should someone remove it
-/// meanwhile. It may run on a thread of its own, so it logs nothing.
-bool WritePng(std::ofstream& file, const cv::Mat& pixels) {
+constexpr size_t kMaxRawFileSize = size_t{1} << 30;  // the PNG of the longest scan takes a few dozen megabytes
+
+/// Encodes `pixels` into `file`, which was made beforehand and kept open, so that what is written goes to the file
+/// made, whatever someone does with its name meanwhile. It may run on a thread of its own, so it logs nothing.
+bool WritePng(platform::PrivateFile& file, const cv::Mat& pixels) {
     std::vector<uint8_t> png;
     try {
         if (!cv::imencode(".png", pixels, png)) return false;
     } catch (const std::exception&) {
         return false;
     }
-    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    file.close();
-    return !file.fail();
+    return file.Rewrite(png);
+}
+
+cv::Mat ReadPng(const platform::PrivateFile& file) {
+    const std::optional<std::string> png = file.Read(kMaxRawFileSize);
+    if (!png || png->empty()) return {};
+    return cv::imdecode(cv::Mat(1, static_cast<int>(png->size()), CV_8U, const_cast<char*>(png->data())),
+                        cv::IMREAD_GRAYSCALE);
 }
 
 }  // namespace
 
 const cv::Mat& PatchPosExtractor::GetRawImage() {
     const TraceScope scope("PatchPosExtractor::GetRawImage");
-    if (rawImageFile_.is_open()) SaveAndReleaseRawImage();
+    if (isRawImageFileEmpty_) SaveAndReleaseRawImage();
     if (!rawImage_.empty()) return rawImage_;
 
     Log_puts_("Reloading rawImage_...\n");
     errno = 0;
-    if (!rawImagePath_.empty()) rawImage_ = cv::imread(rawImagePath_, cv::IMREAD_GRAYSCALE);
+    if (!rawImagePath_.empty() && rawImageFile_) rawImage_ = ReadPng(*rawImageFile_);
     if (rawImage_.empty()) {
         Log_printf_("rawImage_ reload failed. (%s)\n", LastErrorText().c_str());
         cv::error(cv::Error::StsAssert, "false", scope.Name(), SourceLocation().file, __LINE__);
@@ -77,27 +84,30 @@ bool PatchPosExtractor::OpenRawImageFile() {
     };
     const std::string name = nameOf(rawImageKind_);
     errno = 0;
-    const std::optional<std::string> path = CreateTempFile(name);
-    if (!path) {
+    rawImageFile_ = CreateOpenTempFile(name);
+    if (!rawImageFile_) {
         Log_printf_("Error: CreateTempFile(\"%s\") failed. (%s)\n", name.c_str(), LastErrorText().c_str());
         return false;
     }
-    rawImagePath_ = *path;
-    errno = 0;
-    rawImageFile_.open(rawImagePath_, std::ios::binary | std::ios::trunc);
-    if (rawImageFile_.is_open()) return true;
-    Log_printf_("Error: opening \"%s\" failed. (%s)\n", rawImagePath_.c_str(), LastErrorText().c_str());
+    rawImagePath_ = rawImageFile_->Path();
+    isRawImageFileEmpty_ = true;
+    return true;
+}
+
+void PatchPosExtractor::DiscardRawImageFile() {
     std::remove(rawImagePath_.c_str());
     rawImagePath_.clear();
-    return false;
+    rawImageFile_.reset();
+    isRawImageFileEmpty_ = false;
 }
 
 /// Writes the raw image into its file on a thread of its own; FinishRawImageWrite waits for it. False when there is
 /// nothing to write or no thread to spare.
 bool PatchPosExtractor::StartRawImageWrite() {
-    if (!rawImageFile_.is_open() || rawImage_.empty()) return false;
+    if (!isRawImageFileEmpty_ || rawImage_.empty()) return false;
     Log_printf_("Saving rawImage_ to \"%s\" meanwhile...\n", rawImagePath_.c_str());
-    auto write = [file = std::move(rawImageFile_), pixels = rawImage_]() mutable {
+    // The file outlives the write: FinishRawImageWrite comes before it is closed.
+    auto write = [&file = *rawImageFile_, pixels = rawImage_] {
         const Stopwatch stopwatch;
         errno = 0;
         const bool isWritten = WritePng(file, pixels);
@@ -105,6 +115,7 @@ bool PatchPosExtractor::StartRawImageWrite() {
     };
     try {
         rawImageWrite_ = std::async(std::launch::async, std::move(write));
+        isRawImageFileEmpty_ = false;
         return true;
     } catch (const std::system_error&) {
         Log_puts_("No thread for the write.\n");
@@ -118,8 +129,7 @@ void PatchPosExtractor::FinishRawImageWrite() {
     Log_printf_("cv::imwrite elapsed: %G(s)\n", write.seconds);
     if (write.isWritten) return;
     Log_printf_("Error: imwrite failed. (%s)\n", platform::SystemErrorText(write.error).c_str());
-    std::remove(rawImagePath_.c_str());
-    rawImagePath_.clear();
+    DiscardRawImageFile();
 }
 
 /// The file is written once: whatever raw image comes later is not saved.
@@ -130,7 +140,7 @@ bool PatchPosExtractor::SaveRawImage() {
         Log_puts_("Already released.\n");
         return ReturnTimed(scope, false);
     }
-    if (!rawImagePath_.empty() && !rawImageFile_.is_open()) {
+    if (!rawImagePath_.empty() && !isRawImageFileEmpty_) {
         Log_puts_("Already saved.\n");
         return ReturnTimed(scope, true);
     }
@@ -138,17 +148,16 @@ bool PatchPosExtractor::SaveRawImage() {
 }
 
 bool PatchPosExtractor::WriteRawImageFile() {
-    if (!rawImageFile_.is_open() && !OpenRawImageFile()) return false;
+    if (!isRawImageFileEmpty_ && !OpenRawImageFile()) return false;
     Log_printf_("Saving rawImage_ to \"%s\"...\n", rawImagePath_.c_str());
     const Stopwatch stopwatch;
     errno = 0;
-    const bool isWritten = WritePng(rawImageFile_, rawImage_);
+    const bool isWritten = WritePng(*rawImageFile_, rawImage_);
     Log_printf_("cv::imwrite elapsed: %G(s)\n", stopwatch.Seconds());
-    rawImageFile_.close();
+    isRawImageFileEmpty_ = false;
     if (!isWritten) {
         Log_printf_("Error: imwrite failed. (%s)\n", LastErrorText().c_str());
-        std::remove(rawImagePath_.c_str());
-        rawImagePath_.clear();
+        DiscardRawImageFile();
     }
     return isWritten;
 }
@@ -176,7 +185,8 @@ void PatchPosExtractor::ReleaseRawImage() {
 
 void PatchPosExtractor::DeleteRawImageFile() {
     FinishRawImageWrite();
-    rawImageFile_.close();
+    rawImageFile_.reset();
+    isRawImageFileEmpty_ = false;
     if (rawImagePath_.empty()) return;
     Log_printf_("Deleting \"%s\"\n", rawImagePath_.c_str());
     errno = 0;

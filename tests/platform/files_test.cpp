@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <sstream>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,6 +22,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr uid_t kRoot = 0;
+constexpr uid_t kNobody = 65534;
+constexpr fs::perms kSticky = fs::perms::all | fs::perms::sticky_bit;
 
 std::string Contents(const fs::path& path) { return (std::ostringstream() << std::ifstream(path).rdbuf()).str(); }
 
@@ -119,6 +125,99 @@ TEST(WholeFile, ThatIsAPipeIsNotWaitedFor) {
     EXPECT_EQ(write.get(), std::pair(false, ENXIO));
 }
 
+TEST(WholeFile, ThatIsAPipeWithAReaderTakesEveryByte) {
+    const ScratchDirectory directory;
+    ASSERT_EQ(mkfifo("pipe.bmp", S_IRUSR | S_IWUSR), 0);
+    constexpr size_t kLargeSize = 9'000'000;  // far more than a pipe holds
+    const std::vector<uint8_t> large(kLargeSize, 'p');
+    auto read = std::async(std::launch::async, [] {
+        std::string received;
+        const int reader = open("pipe.bmp", O_RDONLY);  // waits for the writer
+        char piece[4096];
+        for (ssize_t count = 0; (count = ::read(reader, piece, sizeof piece)) > 0;) received.append(piece, count);
+        close(reader);
+        return received;
+    });
+    // The writer may come before the reader has opened the pipe, and then fails at once (ENXIO).
+    while (!platform::WriteWholeFile("pipe.bmp", large)) ASSERT_EQ(errno, ENXIO);
+    EXPECT_EQ(read.get().size(), large.size());
+}
+
+TEST(WholeFile, ThatIsAnOpenPipeBehindTheCallersOwnLinkIsWritten) {
+    const ScratchDirectory directory;
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    // "/dev/fd/N" leads, as "/dev/stdout" does, to the kernel's link "/proc/self/fd/N", whose text is "pipe:[...]".
+    fs::create_symlink("/dev/fd/" + std::to_string(ends[1]), "out.bmp");
+
+    const bool isWritten = platform::WriteWholeFile("out.bmp", BytesOf("new"));
+    const int reason = errno;
+    close(ends[1]);
+    std::string received(16, '\0');
+    received.resize(std::max<ssize_t>(read(ends[0], received.data(), received.size()), 0));
+    close(ends[0]);
+    EXPECT_TRUE(isWritten) << std::strerror(reason);
+    EXPECT_EQ(received, "new");
+}
+
+TEST(WholeFile, UnderSeveralNamesIsReplacedUnderTheNameWritten) {
+    const ScratchDirectory directory;
+    std::ofstream("mine.bmp") << "mine";
+    fs::create_directory("shared");
+    fs::create_hard_link("mine.bmp", "shared/other.bmp");  // as another user may, where the kernel allows it
+
+    ASSERT_TRUE(platform::WriteWholeFile("shared/other.bmp", BytesOf("new")));
+    EXPECT_EQ(Contents("shared/other.bmp"), "new");
+    EXPECT_EQ(Contents("mine.bmp"), "mine");
+}
+
+/// A file of another user's in a sticky folder that others may write, which she may drain or read.
+struct ForeignFile {
+    const char* what;
+    bool isPipe;
+    fs::perms folderMode;
+    bool isWritten;
+};
+
+class ForeignFiles : public testing::TestWithParam<ForeignFile> {};
+
+TEST_P(ForeignFiles, InAStickyFolderAreWrittenAsTheKernelWouldWriteThem) {
+    if (geteuid() != kRoot) GTEST_SKIP() << "only a superuser can give a file to another user";
+    const ForeignFile& file = GetParam();
+    const ScratchDirectory directory;
+    fs::create_directory("shared");
+    fs::permissions("shared", file.folderMode);
+    constexpr mode_t kEveryone = 0666;
+    if (file.isPipe) {
+        ASSERT_EQ(mkfifo("shared/hers.bmp", kEveryone), 0);
+    } else {
+        std::ofstream("shared/hers.bmp") << "hers";
+    }
+    ASSERT_EQ(chown("shared/hers.bmp", kNobody, kNobody), 0);
+    ASSERT_EQ(chmod("shared/hers.bmp", kEveryone), 0);
+    const int reader = file.isPipe ? open("shared/hers.bmp", O_RDONLY | O_NONBLOCK) : -1;  // she holds it open
+
+    const bool isWritten = platform::WriteWholeFile("shared/hers.bmp", BytesOf("new"));
+    const int reason = errno;
+    std::string received(16, '\0');
+    if (file.isPipe) received.resize(std::max<ssize_t>(read(reader, received.data(), received.size()), 0));
+    if (reader >= 0) close(reader);
+    EXPECT_EQ(std::pair(isWritten, isWritten ? 0 : reason), std::pair(file.isWritten, file.isWritten ? 0 : EACCES));
+    EXPECT_EQ(file.isPipe ? received : Contents("shared/hers.bmp"),
+              file.isWritten ? "new" : (file.isPipe ? "" : "hers"));
+}
+
+constexpr fs::perms kGroupSticky = fs::perms::owner_all | fs::perms::group_all | fs::perms::sticky_bit;
+
+INSTANTIATE_TEST_SUITE_P(WholeFile, ForeignFiles,
+                         testing::Values(ForeignFile{"PipeInAFolderThatEveryoneMayWrite", true, kSticky, false},
+                                         ForeignFile{"PipeInAFolderThatAGroupMayWrite", true, kGroupSticky, false},
+                                         ForeignFile{"FileInAFolderThatEveryoneMayWrite", false, kSticky, false},
+                                         ForeignFile{"FileInAFolderThatAGroupMayWrite", false, kGroupSticky, false},
+                                         ForeignFile{"PipeInAFolderThatIsNotSticky", true, fs::perms::all, true},
+                                         ForeignFile{"FileInAFolderThatIsNotSticky", false, fs::perms::all, true}),
+                         [](const testing::TestParamInfo<ForeignFile>& info) { return info.param.what; });
+
 /// A link that another user has planted where the library writes, in the manner of a shell redirection under the
 /// kernel's rule: a link that the path ends in, in a sticky folder that everyone may write, is followed only when it is
 /// the writer's or the folder owner's. A link on the way to the file's folder is followed as the kernel follows it.
@@ -130,10 +229,6 @@ struct PlantedLink {
     fs::perms folderMode;
     bool isFollowed;
 };
-
-constexpr uid_t kRoot = 0;
-constexpr uid_t kNobody = 65534;
-constexpr fs::perms kSticky = fs::perms::all | fs::perms::sticky_bit;
 
 class PlantedLinks : public testing::TestWithParam<PlantedLink> {};
 
@@ -165,7 +260,13 @@ INSTANTIATE_TEST_SUITE_P(
                     PlantedLink{"OwnInASharedFolder", "shared/link", kRoot, kRoot, kSticky, true},
                     PlantedLink{"TheSharedFoldersOwners", "shared/link", kNobody, kNobody, kSticky, true},
                     PlantedLink{"AnotherUsersInAFolderThatIsNotSticky", "shared/link", kNobody, kRoot, fs::perms::all,
-                                true}),
+                                false},
+                    PlantedLink{"AnotherUsersInAFolderThatItsGroupMayWrite", "shared/link", kNobody, kRoot,
+                                fs::perms::owner_all | fs::perms::group_all | fs::perms::set_gid, false},
+                    PlantedLink{"AnotherUsersInAStickyFolderThatItsGroupMayWrite", "shared/link", kNobody, kRoot,
+                                fs::perms::owner_all | fs::perms::group_all | fs::perms::sticky_bit, false},
+                    PlantedLink{"AnotherUsersInAFolderThatOnlyItsOwnerMayWrite", "shared/link", kNobody, kRoot,
+                                fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec, true}),
     [](const testing::TestParamInfo<PlantedLink>& info) { return info.param.what; });
 
 }  // namespace

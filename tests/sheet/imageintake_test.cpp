@@ -2,9 +2,13 @@
 #include <omp.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <csignal>
+#include <fstream>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <sstream>
+#include <thread>
 
 #include "patchposextractor.h"
 #include "simulator/sheet/scanner.h"
@@ -161,8 +165,48 @@ TEST_F(Intake, ReplacesOnlyTheRawImageDuringAMeasurement) {
 
 TEST_F(Intake, ReportsARawImageThatHasGone) {
     extractor_->SetCisWholeImage(RandomImage(100, 200));
-    std::filesystem::remove(directory_.Files("$ZR5_CisRawImage_").at(0));
+    extractor_->DetectPatchForWholeImage();  // which parks the raw image in its file
+    std::filesystem::resize_file(directory_.Files("$ZR5_CisRawImage_").at(0), 0);
     EXPECT_THROW(extractor_->GetRawImage(), cv::Exception);
+}
+
+/// Whoever may write the folder of temporary files renames a link to a file of the user's over each raw image file
+/// as soon as it is there, until `isDone`.
+void RenameLinksOverRawImageFiles(const std::filesystem::path& folder, const std::atomic<bool>& isDone) {
+    namespace fs = std::filesystem;
+    const fs::path link = folder / "link.tmp";
+    while (!isDone) {
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+            if (!entry.path().filename().string().starts_with("$ZR5_CisRawImage_") || entry.is_symlink(error)) continue;
+            fs::create_symlink("victim", link, error);
+            fs::rename(link, entry.path(), error);
+        }
+    }
+}
+
+TEST_F(Intake, WritesTheRawImageIntoTheFileMadeWhateverBecomesOfItsName) {
+    std::ofstream("victim") << "victim";
+    const cv::Mat scan = RandomImage(100, 200);
+    std::atomic<bool> isDone = false;
+    std::thread attacker(RenameLinksOverRawImageFiles, directory_.Path(), std::cref(isDone));
+    constexpr int kSheets = 20;
+    int keptImages = 0;
+    for (int sheet = 0; sheet < kSheets; ++sheet) {
+        extractor_ = CreatePatchPosExtractor(kModeNoiseReduction);
+        extractor_->SetCisWholeImage(scan.clone());
+        extractor_->DetectPatchForWholeImage();
+        try {
+            keptImages += cv::norm(extractor_->GetRawImage(), scan, cv::NORM_INF) == 0;
+        } catch (const cv::Exception&) {  // a raw image that has gone
+        }
+        extractor_.reset();
+    }
+    isDone = true;
+    attacker.join();
+    EXPECT_TRUE((std::ostringstream() << std::ifstream("victim").rdbuf()).str() == "victim")
+        << "the scan took the place of the user's own file";
+    EXPECT_EQ(keptImages, kSheets);
 }
 
 /// Until the end of the scope no file can grow beyond a few bytes.

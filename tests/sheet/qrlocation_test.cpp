@@ -58,7 +58,10 @@ TEST(QRLocation, ResumesUntilEveryCandidateIsUsedUpAndLeavesTheSheetFitForDetect
     }
     for (int call = 0; call < 2; ++call)
         EXPECT_EQ(extractor->DetectQRCode(tables).result, AlgoResult::QRCODE_NOT_FOUND);
-    EXPECT_EQ(extractor->SaveQRImage("code.bmp", 1), AlgoResult::QRCODE_NOT_FOUND);
+    std::optional<platform::PrivateFile> file = platform::PrivateFile::Create("code.bmp");
+    std::vector<uint8_t> picture;
+    ASSERT_TRUE(file);
+    EXPECT_EQ(extractor->SaveQRImage(*file, 1, picture), AlgoResult::QRCODE_NOT_FOUND);
 
     EXPECT_EQ(cv::countNonZero(extractor->WholeImage().image != before), 0);
     ASSERT_EQ(extractor->DetectPatchForWholeImage(), AlgoResult::SUCCESS);
@@ -72,12 +75,17 @@ TEST(QRLocation, SavesTheCellImageOnce) {
     const QRDetection detection = extractor->DetectQRCode(kQRTables);
     ASSERT_TRUE(ShowsModules(detection.cells, modules));
 
-    EXPECT_EQ(extractor->SaveQRImage("missing/code.bmp", 3), AlgoResult::FILE_WRITE_ERROR);
-    ASSERT_EQ(extractor->SaveQRImage("code.bmp", 3), AlgoResult::SUCCESS);
+    std::optional<platform::PrivateFile> unknownFormat = platform::PrivateFile::Create("code.xyz");
+    std::optional<platform::PrivateFile> file = platform::PrivateFile::Create("code.bmp");
+    ASSERT_TRUE(unknownFormat && file);
+    std::vector<uint8_t> picture;
+    EXPECT_EQ(extractor->SaveQRImage(*unknownFormat, 3, picture), AlgoResult::FILE_WRITE_ERROR);
+    ASSERT_EQ(extractor->SaveQRImage(*file, 3, picture), AlgoResult::SUCCESS);
     const cv::Mat saved = cv::imread("code.bmp", cv::IMREAD_GRAYSCALE);
     ASSERT_EQ(saved.size(), cv::Size(99, 99));
     EXPECT_EQ(cv::countNonZero(saved != sim::QrPicture({}, detection.cells, 3).pixels), 0);
-    EXPECT_EQ(extractor->SaveQRImage("code.bmp", 3), AlgoResult::THERE_IS_NO_DATA);
+    EXPECT_EQ(cv::countNonZero(cv::imdecode(picture, cv::IMREAD_GRAYSCALE) != saved), 0);
+    EXPECT_EQ(extractor->SaveQRImage(*file, 3, picture), AlgoResult::THERE_IS_NO_DATA);
 }
 
 TEST(QRLocation, FindsNothingAmongSquarePatches) {

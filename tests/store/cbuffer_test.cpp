@@ -1,6 +1,9 @@
 #include "store/cbuffer.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <future>
@@ -114,6 +117,24 @@ TEST(CisLines, BecomeTheScanUnlessADebugPictureOfTheRightWidthReplacesThem) {
     EXPECT_EQ(buffer.StoredLines().last, 3);
     buffer.ClearImageBuffer();
     EXPECT_TRUE(gCisImage.empty());
+}
+
+TEST(CisLines, AreReplacedByNoPipeInTheDebugFolder) {
+    const ScratchDirectory scratch;
+    std::filesystem::create_directory("DebugImage");
+    std::filesystem::permissions("DebugImage", std::filesystem::perms::owner_all);
+    ASSERT_EQ(mkfifo("DebugImage/$CisInput.png", 0600), 0);
+    CBuffer buffer;
+    AddLines(buffer, 0, 9);
+    auto load = std::async(std::launch::async, [&] { return buffer.LoadImageBufferFromFile(0, 9); });
+    const bool isBlocked = load.wait_for(std::chrono::seconds(10)) == std::future_status::timeout;
+    while (load.wait_for(std::chrono::milliseconds(10)) == std::future_status::timeout) {
+        const int writer = open("DebugImage/$CisInput.png", O_WRONLY | O_NONBLOCK);  // lets a waiting reader go
+        if (writer >= 0) close(writer);
+    }
+    EXPECT_FALSE(isBlocked) << "the pipe was waited for";
+    EXPECT_FALSE(load.get());
+    buffer.ClearImageBuffer();
 }
 
 TEST(CisLines, AreReplacedByNoPictureInADebugFolderThatOthersMayWrite) {

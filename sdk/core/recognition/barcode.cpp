@@ -36,9 +36,11 @@ std::optional<uint32_t> ChooseVersion(size_t textLength, uint32_t level) {
     return std::nullopt;
 }
 
-ErrorCode DecodeAndParse(ZR5_BarcodeData& data, const char* path) {
+/// `decode` is QRDecode or QRDecodePicture, given the text buffer and its capacity to fill.
+template <typename Decode>
+ErrorCode DecodeAndParse(ZR5_BarcodeData& data, const Decode& decode) {
     std::array<char, kDecodedTextCapacity> buffer{};
-    switch (const int32_t result = QRDecode(buffer.data(), &kDecodedTextCapacity, path)) {
+    switch (const int32_t result = decode(buffer.data(), &kDecodedTextCapacity)) {
         case QR_OK: break;
         case QR_FILE_UNREADABLE: return kErrQRFileUnreadable;
         case QR_NO_TEXT: return kErrQRNoText;
@@ -49,14 +51,25 @@ ErrorCode DecodeAndParse(ZR5_BarcodeData& data, const char* path) {
     return ParseBarcodeText(text, data);
 }
 
+template <typename Decode>
+ErrorCode LoggedRead(ZR5_BarcodeData& data, const Decode& decode) {
+    constexpr const char* kName = "CQuillmarCore::ReadBarcodeData";
+    SDKLOG_printf("%s start\n", kName);
+    const ErrorCode error = DecodeAndParse(data, decode);
+    SDKLOG_printf("%s -> %d\n", kName, error);
+    return error;
+}
+
 }  // namespace
 
 ErrorCode CQuillmarCore::ReadBarcodeData(ZR5_BarcodeData& data, const char* path) {
-    constexpr const char* kName = "CQuillmarCore::ReadBarcodeData";
-    SDKLOG_printf("%s start\n", kName);
-    const ErrorCode error = DecodeAndParse(data, path);
-    SDKLOG_printf("%s -> %d\n", kName, error);
-    return error;
+    return LoggedRead(data, [path](char* text, const int32_t* capacity) { return QRDecode(text, capacity, path); });
+}
+
+ErrorCode CQuillmarCore::ReadBarcodeData(ZR5_BarcodeData& data, std::span<const uint8_t> picture) {
+    return LoggedRead(data, [picture](char* text, const int32_t* capacity) {
+        return QRDecodePicture(text, capacity, picture.data(), picture.size());
+    });
 }
 
 ErrorCode CQuillmarCore::CreateBarcodeImage(const char* path, const ZR5_BarcodeData& data, uint32_t level,

@@ -1,7 +1,9 @@
 #include "core/recognition/confidenceparam.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -38,10 +40,21 @@ std::string_view NextPiece(std::string_view text) {
     return text.substr(0, newline == std::string_view::npos ? kMaxLineLength : std::min(newline + 1, kMaxLineLength));
 }
 
+/// Only this user's own file counts, in a folder of this user's own, as for the folder of diagnostics: in a shared
+/// working folder another user could otherwise set what a recognition is trusted with.
+std::optional<std::string> ReadOwnFile() {
+    constexpr const char* kFileName = "ConfidenceParam.ini";
+    std::optional<std::string> text = platform::ReadOwnUnsharedFile(kFileName, kMaxFileSize);
+    if (!text && errno == EACCES) {
+        std::fprintf(stderr, "\"%s\" is not read: it or its folder is not yours, or others may write it.\n", kFileName);
+    }
+    return text;
+}
+
 }  // namespace
 
 bool ReadConfidenceParam(EvaluateConfidenceParameters& levels) {
-    const std::optional<std::string> text = platform::ReadPlainFile("ConfidenceParam.ini", kMaxFileSize);
+    const std::optional<std::string> text = ReadOwnFile();
     if (!text) return false;
     for (std::string_view rest = *text; !rest.empty();) {
         const std::string_view piece = NextPiece(rest);

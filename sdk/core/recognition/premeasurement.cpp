@@ -10,6 +10,7 @@
 #include "diagnostics/log.h"
 #include "diagnostics/sdklog.h"
 #include "imaging/cisimage.h"
+#include "platform/files.h"
 #include "platform/process.h"
 
 namespace {
@@ -22,9 +23,6 @@ QRParamTables MakeQRParamTables() { return {{128, 96, 85, 80, 72, 64}, {0.25F, 0
 
 std::string LastErrorText() { return platform::SystemErrorText(errno); }
 
-/// A file that is not there counts as deleted.
-bool DeleteFile(const char* path) { return std::remove(path) == 0 || errno == ENOENT; }
-
 QRDetection DetectNextQRCode(PatchPosExtractor& extractor) {
     SDKLOG_memoryInfo("before DetectQRCode");
     QRDetection detection = extractor.DetectQRCode(MakeQRParamTables());
@@ -32,10 +30,12 @@ QRDetection DetectNextQRCode(PatchPosExtractor& extractor) {
     return detection;
 }
 
-bool IsReadableBarcode(const char* path) {
-    ZR5_BarcodeData barcode{};
-    const ErrorCode result = CQuillmarCore::ReadBarcodeData(barcode, path);
+/// Hands what the picture says to `barcode`, if it is given, when the picture can be read.
+bool IsReadableBarcode(const std::vector<uint8_t>& picture, ZR5_BarcodeData* barcode) {
+    ZR5_BarcodeData read{};
+    const ErrorCode result = CQuillmarCore::ReadBarcodeData(read, picture);
     SDKLOG_memoryInfo("after ReadBarcodeData");
+    if (result == kOk && barcode != nullptr) *barcode = read;
     return result == kOk;
 }
 
@@ -65,9 +65,17 @@ void MoveAreasOntoPaper(JIG_PatchPositionData& record) {
 
 }  // namespace
 
+/// The file that a sheet's QR code goes to, made for this user alone when the first candidate is saved, and the picture
+/// that it holds.
+struct QRPictureFile {
+    const char* path;
+    std::optional<platform::PrivateFile> file = std::nullopt;
+    std::vector<uint8_t> picture = {};
+};
+
 // ---- The QR code ----
 
-ErrorCode CQuillmarCore::DetectBarcodeImage(const char* path, AlgoResult& detectResult) {
+ErrorCode CQuillmarCore::DetectBarcodeImage(const char* path, AlgoResult& detectResult, ZR5_BarcodeData* barcode) {
     constexpr const char* kName = "CQuillmarCore::DetectBarcodeImage";
     const SheetLock lock = LockSheet();
     SDKLOG_printf("%s(width:%u height:%u) {\n", kName, gCisImage.cols, gCisImage.rows);
@@ -76,7 +84,7 @@ ErrorCode CQuillmarCore::DetectBarcodeImage(const char* path, AlgoResult& detect
     ErrorCode result = kErrScanRefused;
     const AlgoResult outcome = CatchExceptions(kName, [&] {
         const ErrorCode intake = SetCISImage(gCisImage);
-        result = intake == kOk && path != nullptr ? FindBarcode(path, detectResult) : intake;
+        result = intake == kOk && path != nullptr ? FindBarcode(path, detectResult, barcode) : intake;
         return AlgoResult::SUCCESS;
     });
     if (outcome != AlgoResult::SUCCESS) detectResult = outcome;
@@ -84,51 +92,53 @@ ErrorCode CQuillmarCore::DetectBarcodeImage(const char* path, AlgoResult& detect
     return result;
 }
 
-ErrorCode CQuillmarCore::FindBarcode(const char* path, AlgoResult& detectResult) {
+// Each candidate's picture goes into one file, kept open from the first, and is read from memory: a name in a shared
+// folder that was given up between two candidates, or read back, could be taken by a pipe or a picture of another's.
+ErrorCode CQuillmarCore::FindBarcode(const char* path, AlgoResult& detectResult, ZR5_BarcodeData* barcode) {
+    QRPictureFile file{path};
     do {
-        if (!DeleteFile(path)) std::fprintf(stderr, "Can't delete \"%s\" (%s)\n", path, LastErrorText().c_str());
         const QRDetection detection = DetectNextQRCode(*m_pPatchExtractor);
         detectResult = detection.result;
         if (detectResult != AlgoResult::SUCCESS) {
             SDKLOG_printf("DetectQRCode failed. (retval:%s)\n", GetAlgoResultName(detectResult));
             return kErrNoQrCode;
         }
-        if (SaveQRCandidate(detection, path, 1) != AlgoResult::SUCCESS) return kErrQrImageNotWritten;
-    } while (!IsReadableBarcode(path));
+        detectResult = SaveQRCandidate(detection, file, 1);
+        if (detectResult != AlgoResult::SUCCESS) return kErrQrImageNotWritten;
+    } while (!IsReadableBarcode(file.picture, barcode));
     return kOk;
 }
 
-AlgoResult CQuillmarCore::FindPremeasurementBarcode(const char* path, uint32_t magnification) {
+AlgoResult CQuillmarCore::FindPremeasurementBarcode(const char* path, uint32_t magnification,
+                                                    ZR5_BarcodeData* barcode) {
+    QRPictureFile file{path};
     do {
-        if (!DeleteFile(path)) {
-            const std::string report =
-                Format("Can't delete \"%s\"\nerrno:%d (%s)\n", path, errno, LastErrorText().c_str());
-            Log_puts_(report.c_str());
-            std::fputs(report.c_str(), stderr);
-        }
         const QRDetection detection = DetectNextQRCode(*m_pPatchExtractor);
         LogAlgoResult("DetectQRCode", detection.result);
         if (detection.result != AlgoResult::SUCCESS) return detection.result;
 
-        const AlgoResult saved = SaveQRCandidate(detection, path, magnification);
+        const AlgoResult saved = SaveQRCandidate(detection, file, magnification);
         LogAlgoResult("SaveQRImage", saved);
         if (saved != AlgoResult::SUCCESS) return saved;
-    } while (!IsReadableBarcode(path));
+    } while (!IsReadableBarcode(file.picture, barcode));
     return AlgoResult::SUCCESS;
 }
 
-AlgoResult CQuillmarCore::SaveQRCandidate(const QRDetection& detection, const char* path, uint32_t magnification) {
+AlgoResult CQuillmarCore::SaveQRCandidate(const QRDetection& detection, QRPictureFile& file, uint32_t magnification) {
     SDKLOG_printf("QRCode candidate detected. (MinContrast:%u CellSizeTolerance:%G)\n",
                   detection.parameters.MinContrast, detection.parameters.CellSizeTolerance);
-    const AlgoResult result = CatchExceptions("PatchPosExtractor::SaveQRImage",
-                                              [&] { return m_pPatchExtractor->SaveQRImage(path, magnification); });
+    if (!file.file) file.file = platform::PrivateFile::Create(file.path);
+    const AlgoResult result =
+        !file.file ? AlgoResult::FILE_WRITE_ERROR : CatchExceptions("PatchPosExtractor::SaveQRImage", [&] {
+            return m_pPatchExtractor->SaveQRImage(*file.file, magnification, file.picture);
+        });
     SDKLOG_memoryInfo("after SaveQRImage");
     if (result == AlgoResult::SUCCESS) return result;
 
     const std::string reason = LastErrorText();
-    SetPremeasurementError(result, PREMEASURE_E_FILE_WRITE_ERROR, kCurrentErrno, path);
-    std::fprintf(stderr, "Can't write \"%s\" (%s)\n", path, reason.c_str());
-    SDKLOG_printf("SaveQRImage(\"%s\") failed. (%s)\n", path, reason.c_str());
+    SetPremeasurementError(result, PREMEASURE_E_FILE_WRITE_ERROR, kCurrentErrno, file.path);
+    std::fprintf(stderr, "Can't write \"%s\" (%s)\n", file.path, reason.c_str());
+    SDKLOG_printf("SaveQRImage(\"%s\") failed. (%s)\n", file.path, reason.c_str());
     return result;
 }
 
@@ -145,7 +155,8 @@ uint32_t CQuillmarCore::PreMeasurementType() const {
     return m_preMeasurementType;
 }
 
-ErrorCode CQuillmarCore::GetPatchPositionData(const PreMeasurementInput& input, AlgoResult& qrResult) {
+ErrorCode CQuillmarCore::GetPatchPositionData(const PreMeasurementInput& input, AlgoResult& qrResult,
+                                              ZR5_BarcodeData* barcode) {
     constexpr const char* kName = "CQuillmarCore::GetPatchPositionData";
     const SheetLock lock = LockSheet();
     SDKLOG_printf("%s(width:%u height:%u measurementMode:%u resolutionMode:%u) start\n", kName, input.width,
@@ -156,7 +167,8 @@ ErrorCode CQuillmarCore::GetPatchPositionData(const PreMeasurementInput& input, 
 
     const ErrorCode result = RunBehindBarrier(kName, kPremeasureErrors, [&] {
         if (const ErrorCode error = TakePremeasurementImage(input)) return error;
-        if (input.qrImagePath != nullptr) qrResult = FindPremeasurementBarcode(input.qrImagePath, input.magnification);
+        if (input.qrImagePath != nullptr)
+            qrResult = FindPremeasurementBarcode(input.qrImagePath, input.magnification, barcode);
         if (const ErrorCode error = DetectPremeasurementPatches(input.resolutionMode)) return error;
         return RecordPremeasurementPatches();
     });

@@ -154,6 +154,7 @@ TEST(BarcodeImage, NamesTheFileAndTheTrueErrorOfADiskThatIsFull) {
         EXPECT_NE(core.DetectBarcodeImage("code.bmp", search), kOk);
         testing::internal::GetCapturedStderr();
     }
+    EXPECT_EQ(search, AlgoResult::FILE_WRITE_ERROR) << "a code that was not saved is not found";
     int32_t error = 0;
     const char* name = nullptr;
     EXPECT_EQ(core.GetPremeasurementError(&error, &name), PREMEASURE_E_FILE_WRITE_ERROR);

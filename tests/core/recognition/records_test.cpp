@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -174,5 +175,54 @@ TEST(ConfidenceParam, PassesOverWhatIsNoPlainFileAndReadsOnlyTheStartOfALongOne)
     EXPECT_THAT(levels, FieldsAre(FieldsAre(25, 50), FieldsAre(25, 50), FieldsAre(25, 50), FieldsAre(25, 50),
                                   FieldsAre(1, 2), FieldsAre(0.3F, 0.5)));
 }
+
+/// A file that someone else could have written, which the connection passes over, saying why.
+struct ForeignLevels {
+    const char* what;
+    uid_t fileOwner;
+    std::filesystem::perms fileMode;
+    std::filesystem::perms folderMode;
+};
+
+class ForeignConfidenceParams : public testing::TestWithParam<ForeignLevels> {};
+
+TEST_P(ForeignConfidenceParams, AreNotObeyed) {
+    namespace fs = std::filesystem;
+    const ForeignLevels& levelsFile = GetParam();
+    if (levelsFile.fileOwner != geteuid() && geteuid() != 0) GTEST_SKIP() << "only a superuser can give a file away";
+    const ScratchDirectory directory;
+    fs::create_directory("shared");
+    std::ofstream("shared/ConfidenceParam.ini") << "areaSizeMismatchLevel 1 2\n";
+    fs::permissions("shared/ConfidenceParam.ini", levelsFile.fileMode);
+    ASSERT_EQ(chown("shared/ConfidenceParam.ini", levelsFile.fileOwner, static_cast<gid_t>(-1)), 0);
+    fs::permissions("shared", levelsFile.folderMode);
+    fs::current_path("shared");
+
+    EvaluateConfidenceParameters levels = kDefaultConfidenceLevels;
+    testing::internal::CaptureStderr();
+    const bool isRead = ReadConfidenceParam(levels);
+    const std::string complaint = testing::internal::GetCapturedStderr();
+    fs::current_path("..");
+    EXPECT_FALSE(isRead);
+    EXPECT_EQ(levels.areaSizeMismatchLevel.warning, kDefaultConfidenceLevels.areaSizeMismatchLevel.warning);
+    EXPECT_THAT(complaint, testing::HasSubstr("\"ConfidenceParam.ini\" is not read"));
+}
+
+constexpr uid_t kNobody = 65534;
+constexpr auto kOwnerOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+constexpr auto kOwnFolder = std::filesystem::perms::owner_all;
+
+INSTANTIATE_TEST_SUITE_P(ConfidenceParam, ForeignConfidenceParams,
+                         testing::Values(ForeignLevels{"OfAnotherUser", kNobody, kOwnerOnly, kOwnFolder},
+                                         ForeignLevels{"ThatOthersMayWrite", geteuid(),
+                                                       kOwnerOnly | std::filesystem::perms::others_write, kOwnFolder},
+                                         ForeignLevels{"ThatItsGroupMayWrite", geteuid(),
+                                                       kOwnerOnly | std::filesystem::perms::group_write, kOwnFolder},
+                                         ForeignLevels{
+                                             "InAFolderThatOthersMayWrite", geteuid(), kOwnerOnly,
+                                             std::filesystem::perms::all | std::filesystem::perms::sticky_bit},
+                                         ForeignLevels{"InAFolderThatItsGroupMayWrite", geteuid(), kOwnerOnly,
+                                                       kOwnFolder | std::filesystem::perms::group_all}),
+                         [](const testing::TestParamInfo<ForeignLevels>& info) { return info.param.what; });
 
 }  // namespace
