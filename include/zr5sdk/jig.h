@@ -272,9 +272,10 @@ ZR5_API uint32_t JIG_GetPatchPositionData(const uint8_t* image, uint32_t width, 
 ZR5_API uint32_t JIG_PreMeasurement(JIG_PreMeasurementResult* result, const JIG_PreMeasurementInput* input);
 
 /// Recognises like ZR5_StartPatchRecognition, whose table tells when `definition` and `colors` may be null; a matrix
-/// gets neither rows nor columns. A `rawImage`, of ZR5_CIS_WIDTH pixels a line, replaces the stored lines; null takes
-/// those. `confidence` receives ZR5_CONFIDENCE_ bits, and 0 after a failure, of which ZR5_GetPremeasurementError tells
-/// more. Its codes are 2113 to 2150.
+/// gets neither rows nor columns. A `rawImage` replaces the stored lines; null takes those. `confidence` receives
+/// ZR5_CONFIDENCE_ bits, and 0 after a failure, of which ZR5_GetPremeasurementError tells more. Its codes are 2113 to
+/// 2150, and 2057 for a `rawImage` with lines of another width than ZR5_CIS_WIDTH or another bitCount than 8, which
+/// keeps the stored lines.
 ZR5_API uint32_t JIG_PatchRecognition(uint32_t* confidence, JIG_PatchPositionData* record, const uint32_t* recogMode,
                                       const ZR5_ImageData* rawImage, const ZR5_ChartCoordinate* definition,
                                       const ZR5_PatchColors* colors);
