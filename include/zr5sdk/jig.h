@@ -155,6 +155,10 @@ ZR5_API uint32_t JIG_StartCapture(const JIG_Capture* capture);
 
 /// The readings arrive while mecha is 7. Points less than 17 pixels apart in x go in separate runs, and the call blocks
 /// until all but the last have ended; `line` is left describing that one. Null 7022, 2065 without points, offline 2028.
+///
+/// Each reading is filed under the next requested position, or without any under the next index of ZR5_GetData. One
+/// that no surface can give, as ZR5_StartMeasurement judges it, is dropped but keeps its place: its index then has no
+/// reading, and the later readings stay under their own.
 ZR5_API uint32_t JIG_StartLineMeasurement(JIG_LineMeasurement* line);
 
 /// Offline 2028.
@@ -183,7 +187,8 @@ ZR5_API uint32_t JIG_Sensor_DoCalibration(uint8_t* result, uint8_t kind);
 /// when the head refuses.
 ZR5_API uint32_t JIG_Sensor_StartMeasure(uint8_t* result, const uint8_t* kind, const uint16_t* count);
 
-/// The latest reading. Null 7030, offline 2043; 2044 for an answer that is too short, also for a result of 0 alone.
+/// The latest reading. Null 7030, offline 2043; 2044 for an answer that is too short, also for a result of 0 alone;
+/// 6021 for one that no surface can give, as ZR5_StartMeasurement judges it, which leaves `record` as it was.
 ZR5_API uint32_t JIG_Sensor_GetMeasureData(uint8_t* result, float record[ZR5_RECORD_LENGTH]);
 
 /// Reads the samples of the last JIG_StartPositionCalibration. Null 7028, 7029 for a mode other than 2, offline 2037;

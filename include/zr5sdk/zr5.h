@@ -186,8 +186,9 @@ ZR5_API uint32_t ZR5_GetMeasurePoint(ZR5_PatchMeasurePoint* points, const uint32
 /// ZR5_ERROR_NOT_MATCHED, ZR5_ERROR_DISABLED_PATCH.
 ///
 /// A reading that the instrument loses or sends twice, or one that no surface can give (a value that is not a finite
-/// number or is beyond 10^36 in size, or a reflectance or a brightener's glow below -0.05), ends the sheet in status
-/// 202. The patches of that line of the head and all later ones are left without a reading.
+/// number, a reflectance or a brightener's glow below -0.05 or above 5, five times the white, or another value beyond
+/// 10^36 in size), ends the sheet in status 202. The patches of that line of the head and all later ones are left
+/// without a reading.
 ZR5_API uint32_t ZR5_StartMeasurement(const uint32_t* type, const uint32_t* mode, const uint32_t* notice);
 
 /// ZR5_StartMeasurement for the patches that ZR5_StartPatchRecognition found. It leaves out those that cannot be

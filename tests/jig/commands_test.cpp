@@ -183,6 +183,37 @@ TEST_F(Jig, DrivesTheHeadToATileAndReadsIt) {
     EXPECT_EQ(position.value3, 0);
 }
 
+// Judged as a measurement judges it: a reflectance may lie a little below 0, or above 1 where a paper or ink glows.
+TEST_F(Jig, HandsOutOnlyReadingsThatASurfaceCanGive) {
+    struct Case {
+        const char* name;
+        float reflectance;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), 6021},
+        {"-0.06", -0.06F, 6021},
+        {"a million times white", 1e6F, 6021},
+        {"1e30", 1e30F, 6021},
+        {"-0.01, on black", -0.01F, 0},
+        {"1.3, in the blue of a brightened paper", 1.3F, 0},
+        {"3, where a fluorescent ink glows", 3, 0},
+    };
+    for (const Case& reading : cases) {
+        const sim::Reading sent = {reading.reflectance};
+        const sim::Bytes answer = sim::Join({sim::Words({0x0205, 0}), sim::Bytes(12), sim::Floats(sent)});
+        instrument.Plan({.command = 0x0205, .kind = sim::ReplyFault::Kind::Replaced, .message = answer});
+        uint8_t result = 9;
+        sim::Reading record;
+        record.fill(-1);
+        EXPECT_EQ(JIG_Sensor_GetMeasureData(&result, record.data()), reading.expected) << reading.name;
+        EXPECT_EQ(result, 0) << reading.name;
+        const bool isHandedOut = reading.expected == 0;
+        EXPECT_EQ(record[0], isHandedOut ? reading.reflectance : -1) << reading.name;
+        EXPECT_EQ(record[1], isHandedOut ? 0 : -1) << reading.name;
+    }
+}
+
 TEST_F(Jig, WritesAndReadsWhatTheHeadKeeps) {
     const auto factory = std::make_unique<JIG_SensorFactoryData>();
     EXPECT_EQ(JIG_Sensor_GetFactoryData(factory.get()), 0U);
