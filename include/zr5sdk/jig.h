@@ -100,9 +100,10 @@ ZR5_API uint32_t JIG_SetJobList(JIG_JobRequest* job);
 /// The jobs as the unit last reported them. Null 7037.
 ZR5_API uint32_t JIG_GetJobList(JIG_JobList* list);
 
-/// Request 0 shows only the two lines of text, which are empty for a null `panel`. The others send a whole panel of
-/// RGB565 pixels, whatever size the record states: 1 asks for a sheet, 2 for the feeder's next, 3 is shown while
-/// feeding, 4 is a result. Null 7009, 10005001 without pixels, offline 2009.
+/// Request 0 shows only the two lines of text, which are empty for a null `panel`. The others show a panel as
+/// ZR5_RegisterDisplayImage takes it, the built-in picture for a record of 0 x 0: 1 asks for a sheet, 2 for the
+/// feeder's next, 3 is shown while feeding, 4 is a result. Null 7009, also for a record that ZR5_RegisterDisplayImage
+/// refuses; offline 2009.
 ZR5_API uint32_t JIG_DisplayImage(uint32_t request, const ZR5_DisplayImage* panel);
 
 /// Null 7012, offline 2013.
@@ -309,7 +310,7 @@ ZR5_API uint32_t JIG_ClippingChart(const ZR5_ClipRects* clipRects, const uint8_t
                                    const uint32_t* height);
 
 /// ZR5_GetChartImage in any status; `points` may be null, and `length` with it. 2093 before a sheet was recognised,
-/// 2133 for too small an image, 2055 for too few points.
+/// 2133 for too small an image, 2055 for too few points; after either, neither is written.
 ZR5_API uint32_t JIG_GetChartImageAndMeasPoint(ZR5_ImageData* image, ZR5_PatchMeasurePoint* points,
                                                const uint32_t* length);
 

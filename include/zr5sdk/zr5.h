@@ -172,7 +172,8 @@ ZR5_API uint32_t ZR5_ClippingChart(const ZR5_ClipRects* clipRects);
 
 /// The upright, 8-bit picture of the last recognised sheet at 300 dpi. On entry `image` describes the caller's buffer,
 /// with a bitCount of 8; on return its width and height are the picture's. `points` may be null; else it has room for
-/// `length` entries and receives the patches. Statuses 0 and from 7 on. ZR5_ERROR_BUFFER_TOO_SMALL.
+/// `length` entries and receives the patches. Statuses 0 and from 7 on. ZR5_ERROR_BUFFER_TOO_SMALL when either has too
+/// little room, with neither written.
 ZR5_API uint32_t ZR5_GetChartImage(ZR5_ImageData* image, ZR5_PatchMeasurePoint* points, const uint32_t* length);
 
 /// The centre of each patch, area by area and row by row. `points` has room for `length` entries, which must be at

@@ -117,6 +117,36 @@ TEST_F(Jig, ReachesJobsPanelMemoryAndPorts) {
     EXPECT_EQ(instrument.Memory().ports.at(5), 77U);
 }
 
+// A panel is read only as far as its record states, and only a whole one is sent.
+TEST_F(Jig, ShowsAPanelOnlyAsLargeAsItsRecordStates) {
+    constexpr uint32_t kWidth = ZR5_PANEL_WIDTH;
+    constexpr uint32_t kHeight = ZR5_PANEL_HEIGHT;
+    struct Case {
+        const char* name;
+        uint32_t width, height, bitCount;
+        bool hasPixels;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"10 x 10", 10, 10, 16, true, 7009},        {"one line", kWidth, 1, 16, true, 7009},
+        {"8 bits", kWidth, kHeight, 8, true, 7009}, {"without pixels", kWidth, kHeight, 16, false, 7009},
+        {"24 bits", kWidth, kHeight, 24, true, 0},  {"the built-in picture", 0, 0, 0, false, 0},
+    };
+    for (const Case& panel : cases) {
+        // White, and exactly as many bytes as the record states.
+        sim::Bytes pixels(size_t{panel.width} * panel.height * panel.bitCount / 8, 0xFF);
+        const ZR5_DisplayImage record = {
+            "Done", "", 0, panel.width, panel.height, panel.bitCount, 0, panel.hasPixels ? pixels.data() : nullptr};
+        EXPECT_EQ(JIG_DisplayImage(4, &record), panel.expected) << panel.name;
+    }
+    const std::vector<sim::Panel>& panels = instrument.Memory().panels;
+    ASSERT_EQ(panels.size(), 2U) << "only those that were not refused";
+    EXPECT_EQ(panels[0].pixels, sim::Bytes(kWidth * kHeight * 2, 0xFF)) << "white in RGB565";
+    EXPECT_EQ(panels[1].pixels.size(), kWidth * kHeight * 2);
+    EXPECT_EQ(panels[1].line1, "Done");
+    EXPECT_NE(std::ranges::count(panels[1].pixels, 0xFF), std::ssize(panels[1].pixels)) << "not white alone";
+}
+
 TEST_F(Jig, FetchesTheBaseUnitsOwnData) {
     JIG_BaseUnitLog log{};
     JIG_WhiteReference white{};
