@@ -61,10 +61,25 @@ void DeliverPicture(FuzzedDataProvider& input, CQuillmarCore& core) {
     DeliverPaperImage(core, imageSize, &record);
 }
 
-/// As a capture followed by the automatic recognition: whole CIS lines.
+/// As a factory tool may describe a scan for JIG_PatchRecognition: of any size, in a buffer of just that many bytes,
+/// which begin with those of `scan`.
+ZR5_ImageData Restate(FuzzedDataProvider& input, const cv::Mat& scan, std::vector<uint8_t>& pixels) {
+    const uint32_t width = input.ConsumeIntegralInRange<uint32_t>(1, ZR5_CIS_WIDTH);
+    const uint32_t height = input.ConsumeIntegralInRange<uint32_t>(0, scan.rows);
+    const uint32_t bitCount = input.PickValueInArray<uint32_t>({8, 16, 24});
+    pixels.assign(size_t{width} * height * bitCount / 8, kBacking);
+    std::copy_n(scan.data, std::min(pixels.size(), scan.total()), pixels.begin());
+    return {width, height, bitCount, 0, pixels.data()};
+}
+
+/// As a capture followed by the automatic recognition, of whole CIS lines unless the input goes on to describe them
+/// otherwise.
 void Recognise(FuzzedDataProvider& input, CQuillmarCore& core) {
     const cv::Mat scan = MakeScan(input, ZR5_CIS_WIDTH);
-    const ZR5_ImageData lines = {ZR5_CIS_WIDTH, static_cast<uint32_t>(scan.rows), 8, 0, scan.data};
+    std::vector<uint8_t> restated;
+    const ZR5_ImageData lines = input.ConsumeBool()
+                                    ? Restate(input, scan, restated)
+                                    : ZR5_ImageData{ZR5_CIS_WIDTH, static_cast<uint32_t>(scan.rows), 8, 0, scan.data};
     const auto lock = core.LockSheet();
     AlgoResult detection = AlgoResult::FAILURE;
     if (core.PatchRecognition({.recogMode = RECOG_AUTO, .pRawCISImage = &lines}) != kOk) return;

@@ -100,9 +100,10 @@ ZR5_API uint32_t JIG_SetJobList(JIG_JobRequest* job);
 /// The jobs as the unit last reported them. Null 7037.
 ZR5_API uint32_t JIG_GetJobList(JIG_JobList* list);
 
-/// Request 0 shows only the two lines of text, which are empty for a null `panel`. The others send a whole panel of
-/// RGB565 pixels, whatever size the record states: 1 asks for a sheet, 2 for the feeder's next, 3 is shown while
-/// feeding, 4 is a result. Null 7009, 10005001 without pixels, offline 2009.
+/// Request 0 shows only the two lines of text, which are empty for a null `panel`. The others show a panel as
+/// ZR5_RegisterDisplayImage takes it, the built-in picture for a record of 0 x 0: 1 asks for a sheet, 2 for the
+/// feeder's next, 3 is shown while feeding, 4 is a result. Null 7009, also for a record that ZR5_RegisterDisplayImage
+/// refuses; offline 2009.
 ZR5_API uint32_t JIG_DisplayImage(uint32_t request, const ZR5_DisplayImage* panel);
 
 /// Null 7012, offline 2013.
@@ -155,6 +156,10 @@ ZR5_API uint32_t JIG_StartCapture(const JIG_Capture* capture);
 
 /// The readings arrive while mecha is 7. Points less than 17 pixels apart in x go in separate runs, and the call blocks
 /// until all but the last have ended; `line` is left describing that one. Null 7022, 2065 without points, offline 2028.
+///
+/// Each reading is filed under the next requested position, or without any under the next index of ZR5_GetData. One
+/// that no surface can give, as ZR5_StartMeasurement judges it, is dropped but keeps its place: its index then has no
+/// reading, and the later readings stay under their own.
 ZR5_API uint32_t JIG_StartLineMeasurement(JIG_LineMeasurement* line);
 
 /// Offline 2028.
@@ -183,7 +188,8 @@ ZR5_API uint32_t JIG_Sensor_DoCalibration(uint8_t* result, uint8_t kind);
 /// when the head refuses.
 ZR5_API uint32_t JIG_Sensor_StartMeasure(uint8_t* result, const uint8_t* kind, const uint16_t* count);
 
-/// The latest reading. Null 7030, offline 2043; 2044 for an answer that is too short, also for a result of 0 alone.
+/// The latest reading. Null 7030, offline 2043; 2044 for an answer that is too short, also for a result of 0 alone;
+/// 6021 for one that no surface can give, as ZR5_StartMeasurement judges it, which leaves `record` as it was.
 ZR5_API uint32_t JIG_Sensor_GetMeasureData(uint8_t* result, float record[ZR5_RECORD_LENGTH]);
 
 /// Reads the samples of the last JIG_StartPositionCalibration. Null 7028, 7029 for a mode other than 2, offline 2037;
@@ -274,9 +280,10 @@ ZR5_API uint32_t JIG_GetPatchPositionData(const uint8_t* image, uint32_t width, 
 ZR5_API uint32_t JIG_PreMeasurement(JIG_PreMeasurementResult* result, const JIG_PreMeasurementInput* input);
 
 /// Recognises like ZR5_StartPatchRecognition, whose table tells when `definition` and `colors` may be null; a matrix
-/// gets neither rows nor columns. A `rawImage`, of ZR5_CIS_WIDTH pixels a line, replaces the stored lines; null takes
-/// those. `confidence` receives ZR5_CONFIDENCE_ bits, and 0 after a failure, of which ZR5_GetPremeasurementError tells
-/// more. Its codes are 2113 to 2150.
+/// gets neither rows nor columns. A `rawImage` replaces the stored lines; null takes those. `confidence` receives
+/// ZR5_CONFIDENCE_ bits, and 0 after a failure, of which ZR5_GetPremeasurementError tells more. Its codes are 2113 to
+/// 2150, and 2057 for a `rawImage` with lines of another width than ZR5_CIS_WIDTH or another bitCount than 8, which
+/// keeps the stored lines.
 ZR5_API uint32_t JIG_PatchRecognition(uint32_t* confidence, JIG_PatchPositionData* record, const uint32_t* recogMode,
                                       const ZR5_ImageData* rawImage, const ZR5_ChartCoordinate* definition,
                                       const ZR5_PatchColors* colors);
@@ -305,7 +312,7 @@ ZR5_API uint32_t JIG_ClippingChart(const ZR5_ClipRects* clipRects, const uint8_t
                                    const uint32_t* height);
 
 /// ZR5_GetChartImage in any status; `points` may be null, and `length` with it. 2093 before a sheet was recognised,
-/// 2133 for too small an image, 2055 for too few points.
+/// 2133 for too small an image, 2055 for too few points; after either, neither is written.
 ZR5_API uint32_t JIG_GetChartImageAndMeasPoint(ZR5_ImageData* image, ZR5_PatchMeasurePoint* points,
                                                const uint32_t* length);
 

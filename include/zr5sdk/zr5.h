@@ -182,7 +182,8 @@ ZR5_API uint32_t ZR5_ClippingChart(const ZR5_ClipRects* clipRects);
 
 /// The upright, 8-bit picture of the last recognised sheet at 300 dpi. On entry `image` describes the caller's buffer,
 /// with a bitCount of 8; on return its width and height are the picture's. `points` may be null; else it has room for
-/// `length` entries and receives the patches. Statuses 0 and from 7 on. ZR5_ERROR_BUFFER_TOO_SMALL.
+/// `length` entries and receives the patches. Statuses 0 and from 7 on. ZR5_ERROR_BUFFER_TOO_SMALL when either has too
+/// little room, with neither written.
 ZR5_API uint32_t ZR5_GetChartImage(ZR5_ImageData* image, ZR5_PatchMeasurePoint* points, const uint32_t* length);
 
 /// The centre of each patch, area by area and row by row. `points` has room for `length` entries, which must be at
@@ -196,8 +197,9 @@ ZR5_API uint32_t ZR5_GetMeasurePoint(ZR5_PatchMeasurePoint* points, const uint32
 /// ZR5_ERROR_NOT_MATCHED, ZR5_ERROR_DISABLED_PATCH.
 ///
 /// A reading that the instrument loses or sends twice, or one that no surface can give (a value that is not a finite
-/// number or is beyond 10^36 in size, or a reflectance or a brightener's glow below -0.05), ends the sheet in status
-/// 202. The patches of that line of the head and all later ones are left without a reading.
+/// number, a reflectance or a brightener's glow below -0.05 or above 5, five times the white, or another value beyond
+/// 10^36 in size), ends the sheet in status 202. The patches of that line of the head and all later ones are left
+/// without a reading.
 ZR5_API uint32_t ZR5_StartMeasurement(const uint32_t* type, const uint32_t* mode, const uint32_t* notice);
 
 /// ZR5_StartMeasurement for the patches that ZR5_StartPatchRecognition found. It leaves out those that cannot be

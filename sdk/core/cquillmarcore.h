@@ -508,7 +508,7 @@ private:
 
     // recognition/patchrecognition.cpp
     void ClearConfidence();
-    void PrepareScan(const ZR5_ImageData* rawImage);
+    ErrorCode PrepareScan(const ZR5_ImageData* rawImage);
     ErrorCode CheckRequest(const RecognitionRequest& request);
     ErrorCode Recognise(const RecognitionRequest& request);
     bool CheckPreviousMatching(const DefinedChart& chart);

@@ -1,6 +1,10 @@
 // The factory and service functions for the sensor head.
 
+#include <algorithm>
+#include <array>
+
 #include "jigcall.h"
+#include "store/impossiblereading.h"
 #include "workflow/ctilesequence.h"
 
 namespace {
@@ -33,7 +37,12 @@ uint32_t JIG_Sensor_StartMeasure(uint8_t* result, const uint8_t* kind, const uin
 uint32_t JIG_Sensor_GetMeasureData(uint8_t* result, float record[ZR5_RECORD_LENGTH]) {
     if (!AreGiven(result, record)) return missing::kSensorMeasureData;
     return WithCore(__func__, [&](CQuillmarCore& core) {
-        return core.Sensor_GetMeasureData(*result, {record, ZR5_RECORD_LENGTH});
+        std::array<float, ZR5_RECORD_LENGTH> reading{};
+        if (const ErrorCode error = core.Sensor_GetMeasureData(*result, reading)) return error;
+        // Judged as a measurement judges it, which takes it for a lost one.
+        if (IsImpossibleReading(reading)) return kErrImpossibleReading;
+        std::ranges::copy(reading, record);
+        return kOk;
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "jigcall.h"
 #include "protocol/systemcommands.h"
+#include "workflow/panelimage.h"
 
 namespace {
 
@@ -127,9 +128,18 @@ uint32_t JIG_GetJobList(JIG_JobList* list) {
 }
 
 uint32_t JIG_DisplayImage(uint32_t request, const ZR5_DisplayImage* panel) {
-    if (PanelRequest{request} != PanelRequest::MessageOnly && !AreGiven(panel)) return missing::kPanel;
+    const PanelRequest kind{request};
+    if (kind == PanelRequest::MessageOnly) {
+        return WithCore(__func__, [&](CQuillmarCore& core) {
+            return core.DisplayImage(kind, panel != nullptr ? *panel : ZR5_DisplayImage{});
+        });
+    }
+    if (!AreGiven(panel)) return missing::kPanel;
+    // Taken as the host's panels are, so that no more is read than the record holds.
     return WithCore(__func__, [&](CQuillmarCore& core) {
-        return core.DisplayImage(PanelRequest{request}, panel != nullptr ? *panel : ZR5_DisplayImage{});
+        const std::optional<PanelImage> image = PanelImage::FromHost(*panel);
+        if (!image) return missing::kPanel;
+        return core.DisplayImage(kind, image->Over(PanelImage::BuiltIn(kind)).Record());
     });
 }
 

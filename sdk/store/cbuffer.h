@@ -133,10 +133,10 @@ public:
     std::optional<FoundPatch> FindPatch(PatchKey key) const;
 
     /// Files a reading under the next requested sample position; without any, under the next free index. While line
-    /// measurements are checked, it is held until its line measurement ends. A reading that no surface can give (a
-    /// value that is not finite or beyond any measure, or a radiance factor well below 0) is filed nowhere, as if it
-    /// had been lost, and puts its line measurement out of step: kErrImpossibleReading. Outside line measurements it
-    /// still takes its requested position.
+    /// measurements are checked, it is held until its line measurement ends. A reading that no surface can give
+    /// (IsImpossibleReading) is filed nowhere, as if it had been lost, and puts its line measurement out of step:
+    /// kErrImpossibleReading. Outside line measurements it still takes its requested position, or without any its
+    /// index, which then has no reading.
     ErrorCode AddDataBuffer(const MeasuredData& reading);
 
     /// A measurement along the requested positions begins: its readings are counted from the first of them, and
@@ -181,6 +181,7 @@ private:
     ErrorCode AddPlannedReading(const MeasuredData& reading);
     ErrorCode HoldReading(const MeasuredData& reading);
     void ForgetLineReadings();
+    void KeepPlaceOfLostReading();
     ErrorCode AddUnplannedReading(const MeasuredData& reading);
     void AddSample(const MeasuredData& reading, uint16_t patchIndex, uint8_t sampleCount);
     ErrorCode ReadPlannedSlot(MeasuredSlot& slot, uint32_t index) const;
@@ -218,7 +219,8 @@ private:
     std::vector<uint16_t> m_MeasuredPatchIndices;  ///< In the order of completion.
     ZeroedArray<MeasuredSlot, PATCH_MAX> m_slots;
     uint32_t m_ReceivedDataCount = 0;
-    uint32_t m_measuringCount = 0;  ///< Patches with some of their samples, but not all.
+    std::bitset<PATCH_MAX> m_lostReadings;  ///< Without a plan: the indices of readings that no surface can give.
+    uint32_t m_measuringCount = 0;          ///< Patches with some of their samples, but not all.
 
     // Readings are filed by counting, so one lost or repeated would move every later one onto another patch.
     bool m_isCheckingLines = false;

@@ -62,8 +62,7 @@ ErrorCode CBuffer::AddDataBuffer(const MeasuredData& reading) {
     if (m_isCheckingLines) {
         result = HoldReading(reading);
     } else if (IsImpossibleReading(reading.values)) {
-        // In a plan it still takes its position, so that the later readings stay under their own patches.
-        if (m_ReceivedDataCount < m_patchSequence.size()) ++m_ReceivedDataCount;
+        KeepPlaceOfLostReading();
         result = kErrImpossibleReading;
     } else {
         result = m_patchSequence.empty() ? AddUnplannedReading(reading) : AddPlannedReading(reading);
@@ -71,6 +70,15 @@ ErrorCode CBuffer::AddDataBuffer(const MeasuredData& reading) {
     SDKLOG_printf("%s -> %d [m_patchSequence.size:%u m_MeasuredPatchIndices.size:%u m_ReceivedDataCount:%u]\n", kName,
                   result, CountOf(m_patchSequence), CountOf(m_MeasuredPatchIndices), m_ReceivedDataCount);
     return result;
+}
+
+// It still takes its position or its index, so that the later readings stay under their own patches.
+void CBuffer::KeepPlaceOfLostReading() {
+    if (!m_patchSequence.empty()) {
+        if (m_ReceivedDataCount < m_patchSequence.size()) ++m_ReceivedDataCount;
+    } else if (m_ReceivedDataCount < PATCH_MAX) {
+        m_lostReadings.set(m_ReceivedDataCount++);
+    }
 }
 
 ErrorCode CBuffer::AddUnplannedReading(const MeasuredData& reading) {
@@ -104,6 +112,7 @@ void CBuffer::BeginCheckedMeasurement() {
         std::fill_n(m_slots.All().begin(), std::min<uint32_t>(m_ReceivedDataCount, PATCH_MAX), MeasuredSlot());
     }
     m_ReceivedDataCount = 0;
+    m_lostReadings.reset();
     ForgetLineReadings();
     m_isCheckingLines = true;
 }
@@ -190,6 +199,7 @@ ErrorCode CBuffer::ReadDataBufferIndex(MeasuredSlot& slot, uint32_t index) const
 ErrorCode CBuffer::ReadUnplannedSlot(MeasuredSlot& slot, uint32_t index) const {
     // After a planned measurement the count is one of samples, which may be more than there are slots.
     if (index >= m_ReceivedDataCount || index >= PATCH_MAX) return Refuse(kErrNoSuchReading);
+    if (m_lostReadings.test(index)) return Refuse(kErrPatchNotMeasured);
     slot = m_slots[index];
     return kOk;
 }
@@ -218,6 +228,7 @@ void CBuffer::ClearMeasuredData() {
     std::fill(m_slots.All().begin(), m_slots.All().end(), MeasuredSlot());
     m_MeasuredPatchIndices.clear();
     m_ReceivedDataCount = 0;
+    m_lostReadings.reset();
     m_measuringCount = 0;
     ForgetLineReadings();
 }

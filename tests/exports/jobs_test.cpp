@@ -249,6 +249,41 @@ TEST(Job, ReadsOnlyTheClippedChart) {
     EXPECT_TRUE(AreTrueReadings(sheet.scanner.Sheet(), 18));
 }
 
+// With too few points for the patches, with or without a clipping, neither the picture nor the points are written.
+TEST(Job, GivesThePictureOfTheSheetOnlyTogetherWithItsPoints) {
+    struct Call {
+        const char* name;
+        uint32_t (*get)(ZR5_ImageData*, ZR5_PatchMeasurePoint*, const uint32_t*);
+        uint32_t tooFew;
+    };
+    const Call calls[] = {{"ZR5_GetChartImage", ZR5_GetChartImage, ZR5_ERROR_BUFFER_TOO_SMALL},
+                          {"JIG_GetChartImageAndMeasPoint", JIG_GetChartImageAndMeasPoint, 2055}};
+    Host host;
+    const sim::FedSheet sheet = Slipping(TwoAreas());
+    ASSERT_TRUE(host.Connect() && host.Feed(sheet) && host.PreMeasure());
+    const ZR5_ClipRects firstArea = {1, {Around(TwoAreas().areas[0].Outline())}};
+    for (const bool isClipped : {false, true}) {
+        if (isClipped) {
+            ASSERT_EQ(ZR5_ClippingChart(&firstArea), ZR5_OK);
+        }
+        const uint32_t patchCount = isClipped ? 3 * 6 : 3 * 6 + 4 * 9;
+        for (const Call& call : calls) {
+            constexpr uint8_t kUnwritten = 7;
+            std::vector<uint8_t> picture(size_t{1300} * 1800, kUnwritten);
+            ZR5_ImageData image = {1300, 1800, 8, 0, picture.data()};
+            std::vector<ZR5_PatchMeasurePoint> points(patchCount, {-1, -1, 99, 99, 99});
+            const auto isUnwritten = [&] {
+                return std::ranges::count(picture, kUnwritten) == std::ssize(picture) && points.front().area == 99;
+            };
+            EXPECT_EQ(call.get(&image, points.data(), Number(patchCount - 1)), call.tooFew) << call.name << isClipped;
+            EXPECT_TRUE(isUnwritten()) << call.name << isClipped;
+            EXPECT_EQ(call.get(&image, points.data(), Number(patchCount)), ZR5_OK) << call.name << isClipped;
+            EXPECT_FALSE(isUnwritten()) << call.name << isClipped;
+            EXPECT_NE(points.back().area, 99U) << call.name << isClipped;
+        }
+    }
+}
+
 // A careless host may call the factory interface on one thread while another clips the sheet: the calls that empty the
 // stored lines must not free the scan under the clipping. ThreadSanitizer reports a scan freed under it; without that
 // the fault may pass unseen.

@@ -117,6 +117,36 @@ TEST_F(Jig, ReachesJobsPanelMemoryAndPorts) {
     EXPECT_EQ(instrument.Memory().ports.at(5), 77U);
 }
 
+// A panel is read only as far as its record states, and only a whole one is sent.
+TEST_F(Jig, ShowsAPanelOnlyAsLargeAsItsRecordStates) {
+    constexpr uint32_t kWidth = ZR5_PANEL_WIDTH;
+    constexpr uint32_t kHeight = ZR5_PANEL_HEIGHT;
+    struct Case {
+        const char* name;
+        uint32_t width, height, bitCount;
+        bool hasPixels;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"10 x 10", 10, 10, 16, true, 7009},        {"one line", kWidth, 1, 16, true, 7009},
+        {"8 bits", kWidth, kHeight, 8, true, 7009}, {"without pixels", kWidth, kHeight, 16, false, 7009},
+        {"24 bits", kWidth, kHeight, 24, true, 0},  {"the built-in picture", 0, 0, 0, false, 0},
+    };
+    for (const Case& panel : cases) {
+        // White, and exactly as many bytes as the record states.
+        sim::Bytes pixels(size_t{panel.width} * panel.height * panel.bitCount / 8, 0xFF);
+        const ZR5_DisplayImage record = {
+            "Done", "", 0, panel.width, panel.height, panel.bitCount, 0, panel.hasPixels ? pixels.data() : nullptr};
+        EXPECT_EQ(JIG_DisplayImage(4, &record), panel.expected) << panel.name;
+    }
+    const std::vector<sim::Panel>& panels = instrument.Memory().panels;
+    ASSERT_EQ(panels.size(), 2U) << "only those that were not refused";
+    EXPECT_EQ(panels[0].pixels, sim::Bytes(kWidth * kHeight * 2, 0xFF)) << "white in RGB565";
+    EXPECT_EQ(panels[1].pixels.size(), kWidth * kHeight * 2);
+    EXPECT_EQ(panels[1].line1, "Done");
+    EXPECT_NE(std::ranges::count(panels[1].pixels, 0xFF), std::ssize(panels[1].pixels)) << "not white alone";
+}
+
 TEST_F(Jig, FetchesTheBaseUnitsOwnData) {
     JIG_BaseUnitLog log{};
     JIG_WhiteReference white{};
@@ -181,6 +211,37 @@ TEST_F(Jig, DrivesTheHeadToATileAndReadsIt) {
     EXPECT_EQ(JIG_GoHomeSensor(), 0U);
     EXPECT_EQ(JIG_GetPostion(&position), 0U);
     EXPECT_EQ(position.value3, 0);
+}
+
+// Judged as a measurement judges it: a reflectance may lie a little below 0, or above 1 where a paper or ink glows.
+TEST_F(Jig, HandsOutOnlyReadingsThatASurfaceCanGive) {
+    struct Case {
+        const char* name;
+        float reflectance;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), 6021},
+        {"-0.06", -0.06F, 6021},
+        {"a million times white", 1e6F, 6021},
+        {"1e30", 1e30F, 6021},
+        {"-0.01, on black", -0.01F, 0},
+        {"1.3, in the blue of a brightened paper", 1.3F, 0},
+        {"3, where a fluorescent ink glows", 3, 0},
+    };
+    for (const Case& reading : cases) {
+        const sim::Reading sent = {reading.reflectance};
+        const sim::Bytes answer = sim::Join({sim::Words({0x0205, 0}), sim::Bytes(12), sim::Floats(sent)});
+        instrument.Plan({.command = 0x0205, .kind = sim::ReplyFault::Kind::Replaced, .message = answer});
+        uint8_t result = 9;
+        sim::Reading record;
+        record.fill(-1);
+        EXPECT_EQ(JIG_Sensor_GetMeasureData(&result, record.data()), reading.expected) << reading.name;
+        EXPECT_EQ(result, 0) << reading.name;
+        const bool isHandedOut = reading.expected == 0;
+        EXPECT_EQ(record[0], isHandedOut ? reading.reflectance : -1) << reading.name;
+        EXPECT_EQ(record[1], isHandedOut ? 0 : -1) << reading.name;
+    }
 }
 
 TEST_F(Jig, WritesAndReadsWhatTheHeadKeeps) {

@@ -117,6 +117,37 @@ TEST_F(JigRefusals, NameTheMissingArgument) {
     });
 }
 
+// The lines of a scan are read in steps of ZR5_CIS_WIDTH bytes; a record that states less must not be read so far.
+TEST_F(JigRefusals, ScansOfOtherThanWholeCisLines) {
+    struct Case {
+        const char* name;
+        uint32_t width, height, bitCount;
+    };
+    const Case cases[] = {
+        {"100 x 100", 100, 100, 8},
+        {"1 x 1", 1, 1, 8},
+        {"lines of 24 bits", ZR5_CIS_WIDTH / 3, 10, 24},
+        {"lines of 16 bits", ZR5_CIS_WIDTH, 10, 16},
+    };
+    const auto record = std::make_unique<JIG_PatchPositionData>();
+    for (const Case& scan : cases) {
+        // Exactly as many bytes as the record states, so that reading beyond them is caught.
+        std::vector<uint8_t> pixels(size_t{scan.width} * scan.height * scan.bitCount / 8, 200);
+        const ZR5_ImageData raw = {scan.width, scan.height, scan.bitCount, 0, pixels.data()};
+        uint32_t confidence = 1;
+        EXPECT_EQ(JIG_PatchRecognition(&confidence, record.get(), In(RECOG_AUTO), &raw, nullptr, nullptr), 2057U)
+            << scan.name;
+        EXPECT_EQ(JIG_PatchRecognition_V2(&confidence, record.get(), nullptr, In(RECOG_MATRIX), &raw, nullptr, nullptr),
+                  2057U)
+            << scan.name;
+        EXPECT_EQ(JIG_PatchRecognition_V2_ForTest(&confidence, record.get(), nullptr, In(RECOG_COORDINATE), &raw,
+                                                  nullptr, nullptr),
+                  2057U)
+            << scan.name;
+        EXPECT_EQ(confidence, 0U) << scan.name;
+    }
+}
+
 TEST_F(JigRefusals, NameTheMissingConnection) {
     JIG_SensorPositionCalibration samples = {2, 0, 0, nullptr};
     uint8_t isFirst = 1;

@@ -167,8 +167,8 @@ TEST(Readings, AreAveragedAndListedAsTheirPatchesComplete) {
     PlanTwoAreas(buffer);
     const PatchKey sampled = {4, 0, 1};
     const PatchKey single = {7, 1, 2};
-    const std::pair<PatchKey, float> arrivals[] = {{sampled, 1}, {sampled, 2}, {single, 9}, {{9, 9, 9}, 50},
-                                                   {single, 60}, {sampled, 3}, {sampled, 6}};
+    const std::pair<PatchKey, float> arrivals[] = {{sampled, 1}, {sampled, 2}, {single, 4}, {{9, 9, 9}, 3},
+                                                   {single, 3},  {sampled, 4}, {sampled, 5}};
     for (const auto& [key, value] : arrivals) {
         Request(buffer, key);
         EXPECT_EQ(buffer.AddDataBuffer(ReadingOf(value)), kOk);
@@ -179,7 +179,7 @@ TEST(Readings, AreAveragedAndListedAsTheirPatchesComplete) {
     MeasuredSlot slot;
     ASSERT_EQ(buffer.ReadDataBufferIndex(slot, 0), kOk);
     EXPECT_EQ(slot.key, single);
-    EXPECT_EQ(slot.data.values.back(), 9);
+    EXPECT_EQ(slot.data.values.back(), 4);
     ASSERT_EQ(buffer.ReadDataBufferIndex(slot, 1), kOk);
     EXPECT_EQ(slot.key, sampled);
     EXPECT_EQ(slot.data.values.back(), 3);
@@ -242,6 +242,10 @@ TEST(Readings, ThatNoSurfaceCanGiveAreTakenForLostOnes) {
         {"a glow of -5", 40, -5, false},
         {"infinite beyond the two spectra", 100, kInfinity, false},
         {"3e38, which no sum of samples holds", 100, 3e38F, false},
+        {"a reflectance a million times white", 10, 1e6F, false},
+        {"a reflectance of 9e35", 0, 9e35F, false},
+        {"a glow of 1e30", 40, 1e30F, false},
+        {"a reflectance of 5.5", 20, 5.5F, false},
         {"a reflectance of -0.1", 0, -0.1F, false},
         {"a reflectance of -0.01, on black", 0, -0.01F, true},
         {"a reflectance of 1.3, in the blue of a brightened paper", 6, 1.3F, true},
@@ -277,10 +281,15 @@ TEST(Readings, ThatNoSurfaceCanGiveAreTakenForLostOnes) {
         ASSERT_EQ(unchecked.ReadDataBufferIndex(last, unchecked.MeasuredPatchCount() - 1), kOk);
         EXPECT_EQ(std::tuple(last.key, last.data.values[0]), std::tuple(PatchKey{7, 0, 2}, 2.0F)) << reading.name;
 
+        // Without a plan, as a factory tool measures: the reading keeps its index, and has none there.
         CBuffer unplanned;
+        unplanned.AddDataBuffer(ReadingOf(0));
         EXPECT_EQ(unplanned.AddDataBuffer(spoilt), reading.isPossible ? kOk : 6021U) << reading.name;
+        unplanned.AddDataBuffer(ReadingOf(2));
         MeasuredSlot slot;
-        EXPECT_EQ(unplanned.ReadDataBufferIndex(slot, 0), reading.isPossible ? kOk : 6005U) << reading.name;
+        EXPECT_EQ(unplanned.ReadDataBufferIndex(slot, 1), reading.isPossible ? kOk : 6016U) << reading.name;
+        ASSERT_EQ(unplanned.ReadDataBufferIndex(slot, 2), kOk) << reading.name;
+        EXPECT_EQ(slot.data.values[0], 2.0F) << reading.name;
     }
 }
 
@@ -307,12 +316,12 @@ TEST(Readings, ThatComeBetweenLineMeasurementsPutTheNextOneOutOfStep) {
 
 TEST(Readings, OfACheckedMeasurementAreCountedFromItsFirstPositionWhateverCameBefore) {
     CBuffer buffer;
-    EXPECT_EQ(buffer.AddDataBuffer(ReadingOf(9)), kOk) << "filed as one of a measurement without a plan";
+    EXPECT_EQ(buffer.AddDataBuffer(ReadingOf(4)), kOk) << "filed as one of a measurement without a plan";
     PlanTwoAreas(buffer);
     buffer.BeginCheckedMeasurement();
-    EXPECT_EQ(buffer.AddDataBuffer(ReadingOf(9)), 6014U) << "before any position is requested";
+    EXPECT_EQ(buffer.AddDataBuffer(ReadingOf(4)), 6014U) << "before any position is requested";
     for (uint16_t column = 0; column < 3; ++column) Request(buffer, {7, 0, column});
-    EXPECT_EQ(buffer.AddDataBuffer(ReadingOf(9)), 6014U) << "before the first line";
+    EXPECT_EQ(buffer.AddDataBuffer(ReadingOf(4)), 6014U) << "before the first line";
     buffer.BeginLineReadings(3);
     for (int i = 0; i < 3; ++i) buffer.AddDataBuffer(ReadingOf(static_cast<float>(i)));
     ASSERT_EQ(buffer.EndLineReadings(false), kOk);
@@ -327,11 +336,14 @@ TEST(Readings, OfACheckedMeasurementAreCountedFromItsFirstPositionWhateverCameBe
 
 TEST(Readings, WithoutAPlanFillTheSlotsInOrder) {
     CBuffer buffer;
-    for (int i = 0; i < PATCH_MAX; ++i) ASSERT_EQ(buffer.AddDataBuffer(ReadingOf(static_cast<float>(i))), kOk);
+    const auto markOf = [](int index) {
+        return static_cast<float>(index) / float{PATCH_MAX};
+    };  // a reflectance below 1
+    for (int i = 0; i < PATCH_MAX; ++i) ASSERT_EQ(buffer.AddDataBuffer(ReadingOf(markOf(i))), kOk);
     EXPECT_EQ(buffer.AddDataBuffer({}), 6013U);
     MeasuredSlot slot;
     ASSERT_EQ(buffer.ReadDataBufferIndex(slot, 14'999), kOk);
-    EXPECT_EQ(slot.data.values[0], 14'999);
+    EXPECT_EQ(slot.data.values[0], markOf(14'999));
     buffer.ClearMeasuredData();
     EXPECT_EQ(buffer.ReadDataBufferIndex(slot, 0), 6005U);
 }

@@ -48,6 +48,7 @@ TEST(TileSequence, EndsWithTheCodeOfTheStepThatFailed) {
         {HeadAnswers(0x0205, "0300", 1, 5), 2044},
         {HeadAnswers(0x0205, "00", 1, 5), 2044},                     // measured, it says, but without the reading
         {HeadAnswers(0x0205, "00*12 0000C07F 00*604", 1, 5), 6021},  // a reflectance that is not a number
+        {HeadAnswers(0x0205, "00*12 CAF24971 00*604", 1, 5), 6021},  // a reflectance of 1e30
         {{.command = 0x0103, .result = 201, .times = JIG_TILE_COUNT}, 20103201},
     };
     for (const auto& [fault, expected] : cases) {

@@ -52,6 +52,14 @@ ErrorCode DeliverMeasurePoints(const char* name, const CBuffer& buffer, std::spa
     return result;
 }
 
+/// Empty `points` ask for none.
+bool HasRoomForPoints(std::span<const ZR5_PatchMeasurePoint> points, size_t count) {
+    if (points.empty() || points.size() >= count) return true;
+    SDKLOG_printf("Error: Room for %u measure points, but %u are needed.\n", static_cast<unsigned>(points.size()),
+                  static_cast<unsigned>(count));
+    return false;
+}
+
 PatchConverter ConvertBy(const ConversionTable* table, const CBuffer& buffer) {
     if (table != nullptr) return ::ConvertBy(*table);
     return [&buffer](PatchKey defined) { return buffer.FindMeasurePoint(defined); };
@@ -136,15 +144,20 @@ ErrorCode CQuillmarCore::GetChartPaperImage(std::span<uint8_t> pixels, cv::Size&
     return result;
 }
 
+// Unless both have room, neither is written.
 ErrorCode CQuillmarCore::GetChartImageAndMeasPoint(ZR5_ImageData& image, std::span<ZR5_PatchMeasurePoint> points) {
     const SheetLock lock = LockSheet();
     if (m_clipping) {
         if (CapacityOf(image) < m_clipping->image.total()) return kErrNoRoomForChartImage;
+        if (!HasRoomForPoints(points, m_clipping->points.size())) return kErrNoRoomForMeasurePoints;
         return GetClippingData(&image, nullptr, points);
     }
 
     const uint32_t byteCount = GetChartPaperImageSize();
     if (CapacityOf(image) < byteCount) return kErrNoRoomForChartImage;
+    ZR5_ChartLayout layout{};
+    m_pBuffer->GetChartData(&layout, nullptr);
+    if (!HasRoomForPoints(points, layout.allPatchCount)) return kErrNoRoomForMeasurePoints;
 
     // A record without pixels asks for the points alone. Having no picture to leave out is still a failure.
     if (image.pImage != nullptr || byteCount == 0) {

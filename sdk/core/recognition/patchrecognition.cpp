@@ -45,7 +45,7 @@ ErrorCode CQuillmarCore::PatchRecognition(const RecognitionRequest& request) {
 
     // Each mode has a barrier of its own. This one is for the copies of the scan and of the chart's image.
     const ErrorCode result = RunBehindBarrier(kPatchRecognition, kTemplateMatchingErrors, [&] {
-        PrepareScan(request.pRawCISImage);
+        if (const ErrorCode error = PrepareScan(request.pRawCISImage)) return error;
         if (const ErrorCode error = CheckRequest(request)) return error;
         return Recognise(request);
     });
@@ -62,13 +62,21 @@ void CQuillmarCore::ClearConfidence() {
     m_combineRotation = 0;
 }
 
-/// Without a usable scan gCisImage stays empty, which every mode reports.
-void CQuillmarCore::PrepareScan(const ZR5_ImageData* rawImage) {
+/// A scan of other lines is refused as the pre-measurement refuses one, and the stored lines stay. Without any stored
+/// lines gCisImage stays empty, which every mode reports.
+ErrorCode CQuillmarCore::PrepareScan(const ZR5_ImageData* rawImage) {
+    if (rawImage != nullptr && !IsReadableAsCisLines(*rawImage)) {
+        SDKLOG_printf("Error: A scan of %u x %u pixels of %u bits at %p is no scan of CIS lines.\n", rawImage->width,
+                      rawImage->height, rawImage->bitCount, static_cast<const void*>(rawImage->pImage));
+        SetPremeasurementError(AlgoResult::FAILURE, PREMEASURE_E_UNEXPECTED);
+        return kErrPremeasureScanRefused;
+    }
     if (rawImage != nullptr) {
         StoreRawLines(*m_pBuffer, *rawImage);
         ForgetSheet();
     }
     if (gCisImage.empty()) CopyStoredImage(gCisImage);
+    return kOk;
 }
 
 ErrorCode CQuillmarCore::CheckRequest(const RecognitionRequest& request) {

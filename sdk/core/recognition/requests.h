@@ -20,7 +20,7 @@ struct PreMeasurementInput {
 struct RecognitionRequest {
     uint32_t recogMode = RECOG_AUTO;
 
-    /// Replaces the stored scan by `height` lines of ZR5_CIS_WIDTH pixels; its width and bit count are not read.
+    /// Replaces the stored scan, unless it is not IsReadableAsCisLines.
     const ZR5_ImageData* pRawCISImage = nullptr;
     const ZR5_ChartCoordinate* pCoordinate = nullptr;
     const ZR5_PatchColors* pPatchColors = nullptr;
@@ -29,6 +29,14 @@ struct RecognitionRequest {
     uint32_t rows = 0;
     uint32_t columns = 0;
 };
+
+/// Whether `image` can be read as the store reads a scan, `height` lines of ZR5_CIS_WIDTH 8-bit pixels, without going
+/// beyond what it states. One without lines or pixels gives the store none.
+inline bool IsReadableAsCisLines(const ZR5_ImageData& image) {
+    constexpr uint32_t kGreyBitCount = 8;
+    const bool hasLines = image.pImage != nullptr && image.height > 0;
+    return !hasLines || (image.width == ZR5_CIS_WIDTH && image.bitCount == kGreyBitCount);
+}
 
 inline ChartMatrix ToChartMatrix(uint32_t rows, uint32_t columns) {
     const auto limited = [](uint32_t count) { return static_cast<int>(std::min<uint32_t>(count, PATCH_MAX)); };
