@@ -11,8 +11,9 @@
 
 namespace {
 
-/// How far a centre may lie off the grid that the other piece continues, as a share of the pitch.
-constexpr double kOffGridMax = 0.25;
+/// How far a centre may lie off the grid that the other piece continues, as a share of the pitch: the pieces of one
+/// chart lie on it within the scatter of the fit, while two charts of their own in line lie anywhere off it.
+constexpr double kOffGridMax = 0.1;
 
 /// How far the pitches of two pieces of one chart may differ, as a share of the pitch. Charts of their own beside each
 /// other differ further, as a rule.

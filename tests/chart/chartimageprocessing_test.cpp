@@ -153,3 +153,30 @@ TEST_F(ChartRecognition, FlagsAChartBesideALargerPieceThatYieldedNothing) {
         EXPECT_EQ(read.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, flags);
     }
 }
+
+// Two charts of one layout, one above the other, on bare paper. The pieces of one chart lie on its grid within the
+// fit's scatter; charts of their own set a fifth of a pitch off it are charts of their own.
+TEST_F(ChartRecognition, LeavesTwoChartsOfOnePitchOffEachOthersGridUnflagged) {
+    const int pitch = kPatch + 12;
+    const struct {
+        int offset;
+        ConfidenceFlags flags;
+    } cases[] = {{0, ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH}, {pitch / 5, 0}};
+    for (const auto& [offset, flags] : cases) {
+        SCOPED_TRACE(offset);
+        charts_.RemoveIf([](const ChartImageBase&) { return true; });
+        sheet_.image.setTo(kPaper);
+        const cv::Rect upperGrid = DrawGrid(2, 5, 12);
+        const cv::Rect lowerGrid = upperGrid + cv::Point(0, 3 * pitch + offset);
+        sheet_.image(upperGrid).copyTo(sheet_.image(lowerGrid));
+        const ChartImageBase& upper = AddChart(upperGrid + cv::Point(-15, -15) + cv::Size(30, 30));
+        const ChartImageBase& lower = AddChart(lowerGrid + cv::Point(-15, -15) + cv::Size(30, 30));
+
+        ASSERT_EQ(Recognize(), AlgoResult::SUCCESS);
+
+        ASSERT_EQ(upper.patchList.rows, 2U);
+        ASSERT_EQ(lower.patchList.rows, 2U);
+        EXPECT_EQ(upper.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, flags);
+        EXPECT_EQ(lower.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, flags);
+    }
+}
