@@ -85,7 +85,6 @@ constexpr ErrorCode kErrLinkWentQuiet = 8092;  ///< The unit stopped sending the
 constexpr ErrorCode kErrUnloaded = 8093;
 constexpr ErrorCode kErrSheetTakenOut = 8094;  ///< The unit is ready for a sheet while it still owes lines or readings.
 constexpr ErrorCode kErrReadingsStopped = 8095;  ///< A line measurement went on without a reading for kReadingsTimeout.
-constexpr ErrorCode kErrSheetNotAtRest = 8096;   ///< The sheet did not come to rest after its last line.
 constexpr ExceptionErrors kUnforeseenErrors = {kErrOutOfMemory, kErrException, kErrException};
 
 // How a sheet ended.

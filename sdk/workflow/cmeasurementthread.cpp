@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/coreerrors.h"
 #include "diagnostics/sdklog.h"
 #include "geometry/patchinfo.h"
 #include "workflow/apperrors.h"
@@ -90,14 +91,15 @@ ErrorCode CMeasurementThread::Measure() {
     return result != kOk ? result : settled;
 }
 
-/// A sheet that the operator takes out once all its readings are in does not spoil them.
+/// A sheet that the operator takes out once all its readings are in does not spoil them. Bounded as the core's wait for
+/// a state that does not come.
 ErrorCode CMeasurementThread::AwaitSheetAtRest() {
     const platform::TimePoint deadline = platform::Now() + kSettlingLimit;
     ErrorCode result = kOk;
     WaitWhile([&] {
         const DeviceStatusWords unit = UnitStatus();
         if (unit.mecha == Mecha::SheetInPlace || IsSheetGone(unit) || !IsVerdictOk()) return false;
-        if (platform::Now() >= deadline) result = kErrSheetNotAtRest;
+        if (platform::Now() >= deadline) result = kErrStatusDidNotCome;
         return result == kOk;
     });
     return result;
