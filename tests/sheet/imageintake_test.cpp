@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "patchposextractor.h"
 #include "simulator/sheet/scanner.h"
@@ -134,6 +135,17 @@ TEST_F(Intake, SeesNoPaperWhereTheBackingsNoiseDrownsItsEdges) {
     for (const auto& [what, image, intake] : cases) {
         SCOPED_TRACE(what);
         EXPECT_EQ(CreatePatchPosExtractor(kModeNoiseReduction)->SetCisWholeImage(image), intake);
+    }
+}
+
+TEST_F(Intake, SeesNoPaperTiltedBeyondTenDegrees) {
+    // Edges tilted further are not the paper's, and without a top or a bottom edge the paper is not told apart.
+    for (const auto& [skew, intake] :
+         {std::pair(9.0, AlgoResult::SUCCESS), std::pair(-9.0, AlgoResult::SUCCESS),
+          std::pair(11.0, AlgoResult::PAPERLINE_IS_INVALID), std::pair(-11.0, AlgoResult::PAPERLINE_IS_INVALID)}) {
+        SCOPED_TRACE(skew);
+        const sim::Scanner scanner(kSmallSheet, {.skew = skew});
+        EXPECT_EQ(CreatePatchPosExtractor(0)->SetCisWholeImage(scanner.Scan()), intake);
     }
 }
 
