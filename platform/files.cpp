@@ -25,6 +25,11 @@ bool IsOwnPlainFile(int descriptor) {
     return false;
 }
 
+/// This user's, and no one else may write it.
+bool IsOwnUnshared(const struct stat& status) {
+    return status.st_uid == geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 bool IsOwnClosedDirectory(const std::string& path) {
     struct stat status {};
     if (lstat(path.c_str(), &status) != 0) return false;
@@ -220,16 +225,26 @@ std::optional<std::string> ReadPlainFile(const std::string& path, size_t limit) 
     return descriptor ? ReadFromStart(descriptor.Number(), limit) : std::nullopt;
 }
 
+// The file is opened in the folder that is judged, and through no link, so that neither can be exchanged in between.
 std::optional<std::string> ReadOwnUnsharedFile(const std::string& path, size_t limit) {
     const std::optional<std::string> target = FollowTrustedLinks(path);
-    struct stat status {};
-    const Descriptor descriptor = target ? OpenPlainFile(*target, status) : Descriptor();
-    if (!descriptor) return std::nullopt;
-    if (status.st_uid != geteuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    if (!target) return std::nullopt;
+    const Descriptor folder(open(FolderOf(*target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const std::string name = target->substr(target->rfind('/') + 1);
+    const Descriptor descriptor(
+        folder ? openat(folder.Number(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC) : -1);
+    struct stat file {};
+    struct stat directory {};
+    if (!descriptor || fstat(descriptor.Number(), &file) != 0 || fstat(folder.Number(), &directory) != 0)
+        return std::nullopt;
+    if (!S_ISREG(file.st_mode)) {
+        errno = EINVAL;
+        return std::nullopt;
+    }
+    if (!IsOwnUnshared(file) || !IsOwnUnshared(directory)) {
         errno = EACCES;
         return std::nullopt;
     }
-    if (!IsOwnUnsharedDirectory(FolderOf(*target))) return std::nullopt;
     return ReadFromStart(descriptor.Number(), limit);
 }
 
@@ -252,7 +267,7 @@ bool IsOwnUnsharedDirectory(const std::string& path) {
         errno = ENOTDIR;
         return false;
     }
-    if (status.st_uid == geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
+    if (IsOwnUnshared(status)) return true;
     errno = EACCES;
     return false;
 }

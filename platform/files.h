@@ -53,8 +53,8 @@ private:
 std::optional<std::string> ReadPlainFile(const std::string& path, size_t limit);
 
 /// The same, of a file that only this user may write, in a folder that only this user may write, reached through no
-/// link that another user may have planted. Otherwise nothing, with errno EACCES for a file or folder that others
-/// may change.
+/// link that another user may have planted, nor one of the kernel's for an open file ("/dev/fd/N"), whose folder is
+/// not the file's. Otherwise nothing, with errno EACCES for a file or folder that others may change.
 std::optional<std::string> ReadOwnUnsharedFile(const std::string& path, size_t limit);
 
 /// Writes `bytes` into a new file at `path`, or in place of the file there, through no link that another user may have

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -206,6 +207,32 @@ TEST_P(ForeignConfidenceParams, AreNotObeyed) {
     EXPECT_FALSE(isRead);
     EXPECT_EQ(levels.areaSizeMismatchLevel.warning, kDefaultConfidenceLevels.areaSizeMismatchLevel.warning);
     EXPECT_THAT(complaint, testing::HasSubstr("\"ConfidenceParam.ini\" is not read"));
+}
+
+// The folder judged is the one that the file is opened in: a link of the kernel's, such as "/dev/fd/N", does not lead
+// the reading away into another.
+TEST(ConfidenceParam, IsReadOnlyFromTheFolderThatWasJudged) {
+    namespace fs = std::filesystem;
+    const ScratchDirectory directory;
+    fs::create_directory("shared");
+    std::ofstream("shared/levels.ini") << "areaSizeMismatchLevel 1 2\n";
+    fs::permissions("shared/levels.ini", fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions("shared", fs::perms::owner_all | fs::perms::group_all);
+    const int levelsFile = open("shared/levels.ini", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(levelsFile, 0);
+    fs::create_directory("mine");
+    fs::permissions("mine", fs::perms::owner_all);
+    fs::create_symlink("/dev/fd/" + std::to_string(levelsFile), "mine/ConfidenceParam.ini");
+    fs::current_path("mine");
+
+    EvaluateConfidenceParameters levels = kDefaultConfidenceLevels;
+    testing::internal::CaptureStderr();
+    const bool isRead = ReadConfidenceParam(levels);
+    testing::internal::GetCapturedStderr();
+    fs::current_path("..");
+    close(levelsFile);
+    EXPECT_FALSE(isRead) << "a file in a folder that its group may write was obeyed";
+    EXPECT_EQ(levels.areaSizeMismatchLevel.warning, kDefaultConfidenceLevels.areaSizeMismatchLevel.warning);
 }
 
 constexpr uid_t kNobody = 65534;
