@@ -17,10 +17,11 @@ namespace {
 constexpr mode_t kOwnerReadWrite = S_IRUSR | S_IWUSR;
 constexpr mode_t kEveryoneReadWrite = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;  // less the umask
 
+/// Under one name at most: a file that another user has unlinked since it was opened has none, and is still ours alone.
 bool IsOwnPlainFile(int descriptor) {
     struct stat status {};
     if (fstat(descriptor, &status) != 0) return false;
-    if (S_ISREG(status.st_mode) && status.st_uid == geteuid() && status.st_nlink == 1) return true;
+    if (S_ISREG(status.st_mode) && status.st_uid == geteuid() && status.st_nlink <= 1) return true;
     errno = EACCES;
     return false;
 }
