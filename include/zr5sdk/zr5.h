@@ -142,7 +142,9 @@ ZR5_API uint32_t ZR5_GetCaptureResult(uint32_t* barcodeFound, ZR5_BarcodeData* b
 /// the gap behind its last row and column. The definition's image has 8, 16 or 24 bits, and is no larger than a scan. A
 /// refusal for too many areas or patches, or for a matrix out of range, also shows in ZR5_GetPremeasurementError until
 /// the next call with one of these modes, or the next capture. A refused call leaves the sheet as it was, ready for a
-/// call that is right; one for a recogMode that is none of these changes nothing at all.
+/// call that is right; one for a recogMode that is none of these changes nothing at all, and neither does one made in
+/// a status other than 5 or 7, or while a recognition runs: its arguments are judged first, yet the reason that
+/// ZR5_GetPremeasurementError gives stays that of the sheet, and a running recognition ends as it would have.
 ///
 /// Side effects, with diagnostics off too: RECOG_COMBINE prints a trace of its tries on the standard output. A
 /// recognition that aligns a colour picture of the chart with the scan, such as a definition's 24-bit image, writes it

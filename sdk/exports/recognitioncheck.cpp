@@ -13,17 +13,19 @@ bool Refuse(SourceLocation where = {}) {
 /// that was refused for them: the sheet is as it was, and the next request is judged alone.
 bool HoldsForTheSheet(ZR5_PremeasureError error) { return error == PREMEASURE_E_CHARTPAPER_TOO_LONG; }
 
-bool CheckCounts(const ZR5_ChartCoordinate& definition, CQuillmarCore& core) {
+/// The first limit of the library that the chart passes.
+ZR5_PremeasureError CheckCounts(const ZR5_ChartCoordinate& definition) {
+    ZR5_PremeasureError fault = PREMEASURE_OK;
     if (definition.allAreaCount > AREA_MAX) {
         SDKLOG_printf("Error: Too many areas: allAreaCount(=%u) > AREA_MAX(=%u)\n", definition.allAreaCount, AREA_MAX);
-        core.SetPremeasurementError(AlgoResult::FAILURE, PREMEASURE_E_DEFDATA_TOO_MANY_AREAS, 0);
+        fault = PREMEASURE_E_DEFDATA_TOO_MANY_AREAS;
     }
     if (definition.allPatchCount > PATCH_MAX) {
         SDKLOG_printf("Error: Too many patches: pChartCoordinate->allPatchCount(=%u) > PATCH_MAX(=%u)\n",
                       definition.allPatchCount, PATCH_MAX);
-        core.SetPremeasurementError(AlgoResult::FAILURE, PREMEASURE_E_DEFDATA_TOO_MANY_PATCHES, 0);
+        if (fault == PREMEASURE_OK) fault = PREMEASURE_E_DEFDATA_TOO_MANY_PATCHES;
     }
-    return definition.allAreaCount <= AREA_MAX && definition.allPatchCount <= PATCH_MAX;
+    return fault;
 }
 
 bool CheckAreasOnSheet(const ZR5_ChartCoordinate& definition) {
@@ -42,16 +44,16 @@ bool CheckAreasOnSheet(const ZR5_ChartCoordinate& definition) {
     return true;
 }
 
-bool CheckMatrix(const RecognitionRequest& request, CQuillmarCore& core) {
+bool CheckMatrix(const RecognitionRequest& request, RecognitionVerdict& verdict) {
     if (request.rows >= 1 && request.rows <= ROW_MAX && request.columns >= 1 && request.columns <= COLUMN_MAX)
         return true;
     SDKLOG_printf("Error: (#rows:%u #cols:%u) out of range (ROW_MAX:%u COLUMN_MAX:%u)\n", request.rows, request.columns,
                   ROW_MAX, COLUMN_MAX);
-    core.SetPremeasurementError(AlgoResult::FAILURE, PREMEASURE_E_DEFDATA_TOO_MANY_PATCHES, 0);
+    if (verdict.sizeFault == PREMEASURE_OK) verdict.sizeFault = PREMEASURE_E_DEFDATA_TOO_MANY_PATCHES;
     return Refuse();
 }
 
-bool CheckInputsOfMode(const RecognitionRequest& request, CQuillmarCore& core) {
+bool CheckInputsOfMode(const RecognitionRequest& request, RecognitionVerdict& verdict) {
     const bool hasDefinition = request.pCoordinate != nullptr;
     const bool hasReference = hasDefinition && (request.pCoordinate->imageFlag != 0 || request.pPatchColors != nullptr);
     switch (request.recogMode) {
@@ -60,7 +62,7 @@ bool CheckInputsOfMode(const RecognitionRequest& request, CQuillmarCore& core) {
         case RECOG_DEFINITION:
         case RECOG_COMBINE: return hasReference || Refuse();
         case RECOG_COORDINATE: return hasDefinition || Refuse();
-        case RECOG_MATRIX: return CheckMatrix(request, core);
+        case RECOG_MATRIX: return CheckMatrix(request, verdict);
         default: return true;
     }
 }
@@ -74,15 +76,20 @@ bool CheckImage(const ZR5_ImageData& image) {
 
 }  // namespace
 
-bool CheckRecognitionRequest(const RecognitionRequest& request, CQuillmarCore& core) {
-    const ZR5_PremeasureError earlier = core.PremeasureErrorCode();
-    if (earlier != PREMEASURE_OK && !HoldsForTheSheet(earlier)) core.ClearPremeasurementError();
-
+RecognitionVerdict CheckRecognitionRequest(const RecognitionRequest& request) {
+    RecognitionVerdict verdict;
     const ZR5_ChartCoordinate* definition = request.pCoordinate;
-    const bool hasValidCounts = definition == nullptr || CheckCounts(*definition, core);
+    if (definition != nullptr) verdict.sizeFault = CheckCounts(*definition);
     const bool liesOnSheet = definition == nullptr || CheckAreasOnSheet(*definition);
-    const bool hasInputs = CheckInputsOfMode(request, core);
+    const bool hasInputs = CheckInputsOfMode(request, verdict);
     const bool hasValidImage =
         definition == nullptr || definition->imageFlag == 0 || CheckImage(definition->chartImage);
-    return hasValidCounts && liesOnSheet && hasInputs && hasValidImage;
+    verdict.isSound = verdict.sizeFault == PREMEASURE_OK && liesOnSheet && hasInputs && hasValidImage;
+    return verdict;
+}
+
+void TellSheet(const RecognitionVerdict& verdict, CQuillmarCore& core) {
+    const ZR5_PremeasureError earlier = core.PremeasureErrorCode();
+    if (earlier != PREMEASURE_OK && !HoldsForTheSheet(earlier)) core.ClearPremeasurementError();
+    if (verdict.sizeFault != PREMEASURE_OK) core.SetPremeasurementError(AlgoResult::FAILURE, verdict.sizeFault, 0);
 }

@@ -28,11 +28,12 @@ void PrepareForSheet(CQuillmarCore& core) {
 }
 
 ErrorCode StartRecognition(const uint32_t* recogMode, const RecognitionRequest& request, Library& library) {
-    // Before the checks, which let the core forget an earlier error: a mode that does not exist changes nothing.
+    // First of all: a mode that does not exist changes nothing, in any status.
     if (!IsWithin(recogMode, RECOG_AUTO, RECOG_COMBINE)) return kErrInvalidArgument;
     HaltFirstAtExit();
-    if (!CheckRecognitionRequest(request, library.core)) return kErrInvalidArgument;
-    return library.app.StartPatchRecognition(request);
+    const RecognitionVerdict verdict = CheckRecognitionRequest(request);
+    // Only a sheet that awaits a recognition hears of the request, sound or not.
+    return library.app.StartPatchRecognition(request, verdict.isSound, [&] { TellSheet(verdict, library.core); });
 }
 
 bool IsMeasurementMode(const uint32_t* mode) {

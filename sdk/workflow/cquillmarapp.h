@@ -61,7 +61,10 @@ public:
 
     ErrorCode StartCapture();
     ErrorCode StartPreMeasurement(ZR5_PremeasureType type, uint32_t rows, uint32_t columns);
-    ErrorCode StartPatchRecognition(const RecognitionRequest& request);
+    /// `isSound` is the verdict of the request's own checks, which refuse it before the status can. `prepareSheet` runs
+    /// wherever a recognition could start now, whether or not this request starts one.
+    ErrorCode StartPatchRecognition(const RecognitionRequest& request, bool isSound,
+                                    const std::function<void()>& prepareSheet);
     ErrorCode StartMeasurement(ZR5_MeasureType type, uint32_t measurementMode, uint32_t measureNotice);
     ErrorCode StartMeasurement2(uint32_t measurementMode, uint32_t measureNotice);
     ErrorCode StopMeasurement(bool continueFeeding);

@@ -51,12 +51,17 @@ ErrorCode CQuillmarApp::StartPreMeasurement(ZR5_PremeasureType type, uint32_t ro
     });
 }
 
-ErrorCode CQuillmarApp::StartPatchRecognition(const RecognitionRequest& request) {
+ErrorCode CQuillmarApp::StartPatchRecognition(const RecognitionRequest& request, bool isSound,
+                                              const std::function<void()>& prepareSheet) {
+    const std::scoped_lock lock(m_stepMutex);
+    const uint32_t status = m_SDKStatus;
+    const bool isCaptured = status == SDK_WAIT_CAPTURE_COMPLETION || status == SDK_WAIT_PATCHRECOG_COMPLETION;
+    const ErrorCode admission = AdmitStep(gate::kStartPatchRecognition, isCaptured);
+    // Never while a recognition runs, which then ends as it would have.
+    if (admission == kOk) prepareSheet();
+    if (!isSound) return kErrInvalidArgument;
     return Logged("CQuillmarApp::StartPatchRecognition", [&] {
-        const std::scoped_lock lock(m_stepMutex);
-        const uint32_t status = m_SDKStatus;
-        const bool isCaptured = status == SDK_WAIT_CAPTURE_COMPLETION || status == SDK_WAIT_PATCHRECOG_COMPLETION;
-        if (const ErrorCode error = AdmitStep(gate::kStartPatchRecognition, isCaptured)) return error;
+        if (admission != kOk) return admission;
         RunStep(std::make_unique<CPatchRecognitionThread>(*m_pCore, m_statusBlock, request));
         return kOk;
     });

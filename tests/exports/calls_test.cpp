@@ -175,7 +175,8 @@ TEST(Calls, CheckADefinitionAgainstItsLimitsAndItsMode) {
     chart = DefinitionOf(SmallChart());
     chart.allPatchCount = PATCH_MAX + 1;
     EXPECT_EQ(start(RECOG_COORDINATE, &chart), ZR5_ERROR_INVALID_ARGUMENT);
-    EXPECT_EQ(ZR5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_E_DEFDATA_TOO_MANY_PATCHES);
+    // Without a connection no sheet awaits a recognition to hear of it.
+    EXPECT_EQ(ZR5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_OK);
 }
 
 TEST(Calls, ThatARecognitionRefusesLeaveTheSheetToTheNextOne) {
@@ -214,6 +215,31 @@ TEST(Calls, ThatARecognitionRefusesLeaveTheSheetToTheNextOne) {
     ASSERT_EQ(start(RECOG_AUTO, nullptr), ZR5_OK);
     ASSERT_TRUE(host.Await(SDK_WAIT_PATCHRECOG_COMPLETION));
     EXPECT_EQ(ZR5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_OK);
+}
+
+// A request that could not start a recognition now, for its arguments or for the status, tells the sheet nothing: the
+// recognition under way ends as it would have.
+TEST(Calls, ThatARecognitionRefusesWhileAnotherRunsLeaveThatOneAsItWas) {
+    Host host;
+    ZR5_ChartCoordinate tooLarge = DefinitionOf(SmallChart());
+    tooLarge.allPatchCount = PATCH_MAX + 1;
+    std::vector<testing::AssertionResult> refusals;
+    host.onEvent = [&](const Event& event) {
+        if (event.status != SDK_RUN_PATCHRECOG) return;
+        // The library waits for this handler before it takes the recognition's result.
+        refusals.push_back(Gives(ZR5_StartPatchRecognition(Number(RECOG_AUTO), nullptr, nullptr, nullptr, nullptr),
+                                 ZR5_ERROR_WRONG_STATUS, 8024));
+        refusals.push_back(Gives(ZR5_StartPatchRecognition(Number(RECOG_AUTO), &tooLarge, nullptr, nullptr, nullptr),
+                                 ZR5_ERROR_INVALID_ARGUMENT, 1001));
+        refusals.push_back(Gives(ZR5_StartPatchRecognition(Number(RECOG_MATRIX), nullptr, nullptr, kZero, kZero),
+                                 ZR5_ERROR_INVALID_ARGUMENT, 1001));
+    };
+    ASSERT_TRUE(host.Connect() && host.Feed(Slipping(SmallChart())) && host.Capture());
+    ASSERT_EQ(ZR5_StartPatchRecognition(Number(RECOG_AUTO), nullptr, nullptr, nullptr, nullptr), ZR5_OK);
+    ASSERT_TRUE(host.Await(SDK_WAIT_PATCHRECOG_COMPLETION));
+    EXPECT_EQ(ZR5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_OK);
+    ASSERT_EQ(refusals.size(), 3U);
+    for (const testing::AssertionResult& refusal : refusals) EXPECT_TRUE(refusal);
 }
 
 // Whatever becomes of a request, the SDK log shows the reason that the library holds after it.
