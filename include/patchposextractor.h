@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <memory>
 #include <opencv2/core.hpp>
@@ -184,6 +185,9 @@ public:
     /// with errno saying why; the result of a detection that failed; THERE_IS_NO_DATA when it is already saved.
     AlgoResult SaveQRImage(platform::PrivateFile& file, uint32_t scale, std::vector<uint8_t>& picture);
 
+    /// The same, written to `path` as WriteImageFile writes any file of the host's.
+    AlgoResult SaveQRImage(const std::string& path, uint32_t scale, std::vector<uint8_t>& picture);
+
     // The measurement: sheet/bandcorrection.cpp
 
     /// Compares a band that was captured again with the raw image, moves the patches in it to where they lie now, and
@@ -236,6 +240,8 @@ private:
 
     ChartPaperImageInfo MeasureChartPaperImage(double scale);
     AlgoResult PrepareQRSearch(const QRParamTables& tables);
+    AlgoResult SaveQRImage(const std::string& path, uint32_t scale, std::vector<uint8_t>& picture,
+                           const std::function<bool(std::span<const uint8_t>)>& write);
     MeasuredSheet DescribeForMeasurement();
 
     /// What the raw image's file is named after.

@@ -267,16 +267,19 @@ ZR5_API uint32_t JIG_ClearDataBuffer(void);
 /// address of the library's own record, which each later recognition and measurement changes.
 ///
 /// With a `qrImagePath` the sheet's QR code is written to that file, at `magnification` pixels a module, and `qrResult`
-/// receives 1 if it was found, written and read. Either may be null. The file is for the caller alone: a new one, or a
-/// plain file of the caller's under one name, never one behind a link. It stays open while the code is searched, and
-/// the code is read from memory, not back from the file; one that cannot be made or written gives no code.
+/// receives 1 if it was found, written and read. Either may be null. The path is written as ZR5_WriteBmpFile writes
+/// its own, once for each candidate tried: the caller's own links are followed, a file there keeps its mode, and a pipe
+/// with a reader receives each picture whole. The code is read from memory, never back from the path; a picture that
+/// cannot be written gives no code (22).
 ///
 /// 2057 for a scan that is refused, 2058 when no patches are found, 2059 without paper, 2111 out of memory.
 ZR5_API uint32_t JIG_GetPatchPositionData(const uint8_t* image, uint32_t width, uint32_t height,
                                           const uint8_t* resolutionMode, JIG_PatchPositionData** record,
                                           const char* qrImagePath, uint32_t magnification, uint32_t* qrResult);
 
-/// The same, with the result in a host's terms. It leaves the QR code in "./$_DebugQRcode.bmp", a file as above.
+/// The same, with the result in a host's terms. It leaves the QR code in "./$_DebugQRcode.bmp", a file for the caller
+/// alone: a new one, or a plain file of the caller's under one name, never one behind a link. It stays open while the
+/// code is searched, and the code is read from memory, not back from the file.
 ZR5_API uint32_t JIG_PreMeasurement(JIG_PreMeasurementResult* result, const JIG_PreMeasurementInput* input);
 
 /// Recognises like ZR5_StartPatchRecognition, whose table tells when `definition` and `colors` may be null; a matrix

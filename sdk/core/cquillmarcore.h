@@ -500,7 +500,7 @@ private:
 
     // recognition/premeasurement.cpp
     ErrorCode FindBarcode(const char* path, AlgoResult& detectResult, ZR5_BarcodeData* barcode);
-    AlgoResult FindPremeasurementBarcode(const char* path, uint32_t magnification, ZR5_BarcodeData* barcode);
+    AlgoResult FindPremeasurementBarcode(const PreMeasurementInput& input, ZR5_BarcodeData* barcode);
     AlgoResult SaveQRCandidate(const QRDetection& detection, QRPictureFile& file, uint32_t magnification);
     ErrorCode TakePremeasurementImage(const PreMeasurementInput& input);
     ErrorCode DetectPremeasurementPatches(uint8_t resolutionMode);

@@ -86,8 +86,9 @@ uint32_t JIG_GetPatchPositionData(const uint8_t* image, uint32_t width, uint32_t
         *record = &core.Buffer().LockPatches().record;
 
         auto qrOutcome = static_cast<AlgoResult>(ValueOr0(qrResult));  // stays as it is without a search
-        const ErrorCode result = core.GetPatchPositionData(
-            {image, width, height, ZR5_PREMEASURE_AUTO, *resolutionMode, qrImagePath, magnification}, qrOutcome);
+        const ErrorCode result = core.GetPatchPositionData({image, width, height, ZR5_PREMEASURE_AUTO, *resolutionMode,
+                                                            qrImagePath, magnification, QrImageOwner::Host},
+                                                           qrOutcome);
         if (qrResult != nullptr) *qrResult = static_cast<uint32_t>(qrOutcome);
         return result;
     });

@@ -46,6 +46,17 @@ AlgoResult PatchPosExtractor::PrepareQRSearch(const QRParamTables& tables) {
 }
 
 AlgoResult PatchPosExtractor::SaveQRImage(platform::PrivateFile& file, uint32_t scale, std::vector<uint8_t>& picture) {
+    return SaveQRImage(file.Path(), scale, picture,
+                       [&](std::span<const uint8_t> bytes) { return file.Rewrite(bytes); });
+}
+
+AlgoResult PatchPosExtractor::SaveQRImage(const std::string& path, uint32_t scale, std::vector<uint8_t>& picture) {
+    return SaveQRImage(path, scale, picture,
+                       [&](std::span<const uint8_t> bytes) { return platform::WriteWholeFile(path, bytes); });
+}
+
+AlgoResult PatchPosExtractor::SaveQRImage(const std::string& path, uint32_t scale, std::vector<uint8_t>& picture,
+                                          const std::function<bool(std::span<const uint8_t>)>& write) {
     if (lastQRDetection_.result != AlgoResult::SUCCESS) return lastQRDetection_.result;
     cv::Mat& cells = lastQRDetection_.cells;
     if (cells.empty()) return AlgoResult::THERE_IS_NO_DATA;
@@ -53,8 +64,8 @@ AlgoResult PatchPosExtractor::SaveQRImage(platform::PrivateFile& file, uint32_t 
     const double factor = std::max(scale, 1U);
     cv::Mat enlarged;
     cv::resize(cells, enlarged, {}, factor, factor, cv::INTER_NEAREST);
-    std::optional<std::vector<uint8_t>> encoded = EncodeImageFile(file.Path(), enlarged);
-    if (!encoded || !file.Rewrite(*encoded)) {
+    std::optional<std::vector<uint8_t>> encoded = EncodeImageFile(path, enlarged);
+    if (!encoded || !write(*encoded)) {
         Log_printf_("%s: imwrite failed. (errno:%d \"%s\")\n", "PatchPosExtractor::SaveQRImage", errno,
                     platform::SystemErrorText(errno).c_str());
         Log_printf_("GetLastError -> %u(0x%08X)\n", platform::LastSystemError(), platform::LastSystemError());

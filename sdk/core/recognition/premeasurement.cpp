@@ -65,12 +65,19 @@ void MoveAreasOntoPaper(JIG_PatchPositionData& record) {
 
 }  // namespace
 
-/// The file that a sheet's QR code goes to, made for this user alone when the first candidate is saved, and the picture
-/// that it holds.
+/// The file that a sheet's QR code goes to, and the picture that it holds. The library's own is made for this user
+/// alone when the first candidate is saved; a host's is written as any file of the host's.
 struct QRPictureFile {
     const char* path;
+    QrImageOwner owner = QrImageOwner::Library;
     std::optional<platform::PrivateFile> file = std::nullopt;
     std::vector<uint8_t> picture = {};
+
+    AlgoResult Save(PatchPosExtractor& extractor, uint32_t magnification) {
+        if (owner == QrImageOwner::Host) return extractor.SaveQRImage(path, magnification, picture);
+        if (!file) file = platform::PrivateFile::Create(path);
+        return file ? extractor.SaveQRImage(*file, magnification, picture) : AlgoResult::FILE_WRITE_ERROR;
+    }
 };
 
 // ---- The QR code ----
@@ -109,15 +116,14 @@ ErrorCode CQuillmarCore::FindBarcode(const char* path, AlgoResult& detectResult,
     return kOk;
 }
 
-AlgoResult CQuillmarCore::FindPremeasurementBarcode(const char* path, uint32_t magnification,
-                                                    ZR5_BarcodeData* barcode) {
-    QRPictureFile file{path};
+AlgoResult CQuillmarCore::FindPremeasurementBarcode(const PreMeasurementInput& input, ZR5_BarcodeData* barcode) {
+    QRPictureFile file{input.qrImagePath, input.qrImageOwner};
     do {
         const QRDetection detection = DetectNextQRCode(*m_pPatchExtractor);
         LogAlgoResult("DetectQRCode", detection.result);
         if (detection.result != AlgoResult::SUCCESS) return detection.result;
 
-        const AlgoResult saved = SaveQRCandidate(detection, file, magnification);
+        const AlgoResult saved = SaveQRCandidate(detection, file, input.magnification);
         LogAlgoResult("SaveQRImage", saved);
         if (saved != AlgoResult::SUCCESS) return saved;
     } while (!IsReadableBarcode(file.picture, barcode));
@@ -127,11 +133,8 @@ AlgoResult CQuillmarCore::FindPremeasurementBarcode(const char* path, uint32_t m
 AlgoResult CQuillmarCore::SaveQRCandidate(const QRDetection& detection, QRPictureFile& file, uint32_t magnification) {
     SDKLOG_printf("QRCode candidate detected. (MinContrast:%u CellSizeTolerance:%G)\n",
                   detection.parameters.MinContrast, detection.parameters.CellSizeTolerance);
-    if (!file.file) file.file = platform::PrivateFile::Create(file.path);
     const AlgoResult result =
-        !file.file ? AlgoResult::FILE_WRITE_ERROR : CatchExceptions("PatchPosExtractor::SaveQRImage", [&] {
-            return m_pPatchExtractor->SaveQRImage(*file.file, magnification, file.picture);
-        });
+        CatchExceptions("PatchPosExtractor::SaveQRImage", [&] { return file.Save(*m_pPatchExtractor, magnification); });
     SDKLOG_memoryInfo("after SaveQRImage");
     if (result == AlgoResult::SUCCESS) return result;
 
@@ -167,8 +170,7 @@ ErrorCode CQuillmarCore::GetPatchPositionData(const PreMeasurementInput& input, 
 
     const ErrorCode result = RunBehindBarrier(kName, kPremeasureErrors, [&] {
         if (const ErrorCode error = TakePremeasurementImage(input)) return error;
-        if (input.qrImagePath != nullptr)
-            qrResult = FindPremeasurementBarcode(input.qrImagePath, input.magnification, barcode);
+        if (input.qrImagePath != nullptr) qrResult = FindPremeasurementBarcode(input, barcode);
         if (const ErrorCode error = DetectPremeasurementPatches(input.resolutionMode)) return error;
         return RecordPremeasurementPatches();
     });

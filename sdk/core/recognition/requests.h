@@ -7,6 +7,10 @@
 #include "patchposextractor.h"
 #include "zr5sdk/types.h"
 
+/// Who named the file that a sheet's QR picture goes to. The library's own is made for its user alone and kept open; a
+/// host's is written as any file of the host's, following the host's own links.
+enum class QrImageOwner { Library, Host };
+
 struct PreMeasurementInput {
     const uint8_t* image = nullptr;  ///< `height` lines of `width` 8-bit pixels.
     uint32_t width = 0;
@@ -15,6 +19,7 @@ struct PreMeasurementInput {
     uint8_t resolutionMode = kResolutionSingle;
     const char* qrImagePath = nullptr;  ///< Null when no QR code is to be read.
     uint32_t magnification = 1;         ///< Pixels a module in that file.
+    QrImageOwner qrImageOwner = QrImageOwner::Library;
 };
 
 struct RecognitionRequest {
