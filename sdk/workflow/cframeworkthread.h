@@ -35,6 +35,7 @@ private:
         uint32_t jobID = 0;
         FwStatus verdict = FWSTATUS_OK;           ///< It stays bad when its cause goes away.
         std::optional<SDKStatus> finishStatus{};  ///< How a worker has ended the sheet.
+        bool isMeasured = false;                  ///< Its measurement has begun.
         ErrorCode displayResult = kOk;
     };
 
@@ -74,6 +75,7 @@ private:
     void NotifyPatchCount(uint32_t& prevNoticeCount);
 
     FwStatus checkStatus(uint32_t jobID) const;
+    uint32_t JobToJudge(const Sheet& sheet) const;
     void Check(Sheet& sheet);
     bool GoesOn(const Sheet& sheet) const;
     bool AwaitWhileOk(Sheet& sheet, const std::function<bool()>& hasCome);

@@ -142,6 +142,7 @@ bool CFrameworkThread::AwaitMeasurementStart(Sheet& sheet) {
 }
 
 void CFrameworkThread::FollowMeasurement(Sheet& sheet) {
+    sheet.isMeasured = true;
     m_app.StatusBlock().Ack();
     NotifyEvent(SDK_RUN_MEASURE);
     SDKLOG_printf("Measurement start(Measurement start wait block)\n");
@@ -181,8 +182,16 @@ FwStatus CFrameworkThread::checkStatus(uint32_t jobID) const {
     return verdict;
 }
 
+/// The unit ends the job of a sheet that the operator takes out. While the sheet is measured, that is no switch of
+/// jobs: the measurement reports the loss of its sheet, as it does outside a job, and the page ends with its event.
+uint32_t CFrameworkThread::JobToJudge(const Sheet& sheet) const {
+    const DeviceStatusWords unit = UnitStatus();
+    const bool isTakenOut = sheet.isMeasured && unit.HasAuthority() && unit.IsReady();
+    return isTakenOut ? unit.jobID : sheet.jobID;
+}
+
 void CFrameworkThread::Check(Sheet& sheet) {
-    FwStatus verdict = checkStatus(sheet.jobID);
+    FwStatus verdict = checkStatus(JobToJudge(sheet));
     // A stop lets the capture finish, which without a link it never does.
     if (verdict == FWSTATUS_USER_CANCEL && m_pCore->IsLinkLost()) verdict = FWSTATUS_COMM_ERROR;
     if (verdict == FWSTATUS_OK) return;

@@ -322,21 +322,23 @@ TEST(Fault, AScanWithoutSomeOfItsLinesEndsTheSheet) {
     }
 }
 
-// A unit whose sheet is taken out sends none of the readings or lines that it owes, and asks for the next sheet.
+// A unit whose sheet is taken out sends none of the readings or lines that it owes, and asks for the next sheet. It
+// also ends the job of which the sheet is a page, which does not spare the host the page's end.
 TEST(Fault, ASheetTakenOutWhileItIsMeasuredEndsInAMeasurementError) {
     using namespace std::chrono_literals;
+    const auto isInALine = [](const sim::BaseUnit& unit) {
+        return unit.CurrentStatus().motion == sim::Motion::Measuring && unit.Mechanics().MeasuredPoints().size() > 2;
+    };
     struct Case {
         const char* name;
         std::function<bool(const sim::BaseUnit&)> isTheMoment;
+        bool isPageOfAJob = false;
     };
     const Case cases[] = {
-        {"in a line measurement",
-         [](const sim::BaseUnit& unit) {
-             return unit.CurrentStatus().motion == sim::Motion::Measuring &&
-                    unit.Mechanics().MeasuredPoints().size() > 2;
-         }},
+        {"in a line measurement", isInALine},
         {"in the capture of a band",
          [](const sim::BaseUnit& unit) { return unit.CurrentStatus().motion == sim::Motion::Capturing; }},
+        {"a page of a job, in a line measurement", isInALine, true},
     };
     for (const Case& moment : cases) {
         // Slow enough that the operator comes in the middle of the motion.
@@ -349,8 +351,16 @@ TEST(Fault, ASheetTakenOutWhileItIsMeasuredEndsInAMeasurementError) {
             });
         };
         ASSERT_TRUE(host.Connect());
+        uint32_t jobID = 0;
+        if (moment.isPageOfAJob) {
+            ASSERT_EQ(ZR5_RegisterJob(&jobID, "PROFILE", Number(2), nullptr), ZR5_OK);
+            ASSERT_TRUE(host.instrument.StartJob(jobID));
+            ASSERT_TRUE(host.Await(SDK_WAIT_AUTHORITY));
+        }
         const sim::FedSheet sheet = Slipping(SmallChart());
         EXPECT_EQ(host.RunUntilItEnds(sheet), SDK_WAIT_ERROR_MEASURE) << moment.name;
+        EXPECT_THAT(host.Events().back(), testing::FieldsAre(SDK_WAIT_ERROR_MEASURE, jobID, 1, testing::_))
+            << moment.name;
         EXPECT_TRUE(AreTrueByIndex(sheet.scanner.Sheet(), CurrentStatus().measuredCounts)) << moment.name;
         ASSERT_TRUE(host.Exit());
         ExpectNextSheetToSucceed(host);
