@@ -13,7 +13,7 @@ namespace {
 
 /// Stretches each pause of the library, so that a Disconnect fits into the one in which a reply waits to be picked up.
 struct SlowClock : platform::Clock {
-    static constexpr int kFactor = 20;
+    static constexpr int kFactor = 100;
 
     SlowClock() { platform::SetClock(this); }
     SlowClock(const SlowClock&) = delete;
