@@ -140,7 +140,9 @@ void Recognise(FuzzedDataProvider& input, const ZR5_ChartCoordinate& definition,
         .pPatchColors = input.ConsumeBool() ? &colours : nullptr,
         .rows = input.ConsumeIntegralInRange<uint32_t>(0, ROW_MAX + 1),
         .columns = input.ConsumeIntegralInRange<uint32_t>(0, COLUMN_MAX + 1)};
-    const bool isChecked = CheckRecognitionRequest(request, core);
+    const RecognitionVerdict verdict = CheckRecognitionRequest(request);
+    TellSheet(verdict, core);
+    const bool isChecked = verdict.isSound;
     if (input.ConsumeProbability<double>() < 1 - kRecognitionShare) return;  // 0 once the input is used up
     // The factory's JIG_PatchRecognition hands its request to the core unchecked.
     const bool isFactoryCall = input.ConsumeBool();
