@@ -9,6 +9,14 @@
 #include "support/eventually.h"
 #include "workflow/cquillmarapp.h"
 
+#if defined(__SANITIZE_THREAD__)
+#define ZR5_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZR5_THREAD_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 /// Stretches each pause of the library, so that a Disconnect fits into the one in which a reply waits to be picked up.
@@ -35,6 +43,10 @@ bool HasAsked(sim::Instrument& instrument, uint32_t command) {
 // The unit has answered the application's name, but the Connect has not yet taken the answer when the host gives it
 // up. Without authority a Connect asks nothing more, so nothing else could fail it.
 TEST(AppConnection, ThatADisconnectGivesUpAfterTheUnitHasAnsweredFails) {
+#ifdef ZR5_THREAD_SANITIZER
+    // The reply wakes the Connect at once; under ThreadSanitizer it may take it before the Disconnect comes.
+    GTEST_SKIP() << "the moment between the answer and its taking cannot be held open under ThreadSanitizer";
+#endif
     const SlowClock clock;
     sim::Instrument instrument({.keepsRequests = true});
     instrument.Strike(sim::Fault::NoAuthority);
