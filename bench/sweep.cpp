@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <string>
@@ -86,14 +87,34 @@ void PrintTable(const std::map<std::string, Tally>& byKind, const std::map<std::
     PrintTally("all " + std::to_string(all.Count()), all);
 }
 
+/// The seeds to draw: all of them, or those of `ZR5_SWEEP_SEEDS`, given as "FIRST-LAST" or "SEED", to look into a few.
+struct SeedRange {
+    uint32_t first = 1;
+    uint32_t last = kSeeds;
+
+    static SeedRange FromEnvironment() {
+        SeedRange range;
+        const char* text = std::getenv("ZR5_SWEEP_SEEDS");
+        if (text == nullptr) return range;
+        unsigned first = 0;
+        unsigned last = 0;
+        const int count = std::sscanf(text, "%u-%u", &first, &last);
+        if (count >= 1) range = {first, count == 2 ? last : first};
+        return range;
+    }
+    bool Holds(uint32_t seed) const { return first <= seed && seed <= last; }
+};
+
 void Sweep(benchmark::State& state) {
     const ScratchDirectory directory;
+    const SeedRange range = SeedRange::FromEnvironment();
     std::map<std::string, Tally> byKind;
     std::map<std::string, Tally> byNoise;
     Tally all;
     uint32_t seed = 0;
     for ([[maybe_unused]] auto iteration : state) {
-        const RandomSheet sheet = MakeRandomSheet(++seed);
+        if (!range.Holds(++seed)) continue;
+        const RandomSheet sheet = MakeRandomSheet(seed);
         const sim::Scanner scanner(sheet.design, sheet.placement, sheet.flaws);
         const auto extractor = CreatePatchPosExtractor(0);
         const Outcome outcome = Detect(*extractor, scanner.Scan());
@@ -108,10 +129,13 @@ void Sweep(benchmark::State& state) {
         std::cout << comparison << std::endl;
     }
     PrintTable(byKind, byNoise, all);
-    state.counters = {
-        {"right_%", 100.0 * all.right / seed}, {"off_centre", all.offCentre}, {"wrong_clean", all.wrongClean},
-        {"wrong_flagged", all.wrongFlagged},   {"refused", all.refused},      {"worst_px", all.worstError},
-        {"mean_px", all.MeanError()}};
+    state.counters = {{"right_%", 100.0 * all.right / std::max(all.Count(), 1)},
+                      {"off_centre", all.offCentre},
+                      {"wrong_clean", all.wrongClean},
+                      {"wrong_flagged", all.wrongFlagged},
+                      {"refused", all.refused},
+                      {"worst_px", all.worstError},
+                      {"mean_px", all.MeanError()}};
 }
 BENCHMARK(Sweep)->Iterations(kSeeds)->UseRealTime()->Unit(benchmark::kMillisecond);
 
