@@ -24,15 +24,19 @@ struct MeanSizes {
 
 /// The first and the last edge of the patches between two neighbours in the chain, which hold `nPatches` of them. Where
 /// a gap shows only one of its edges, its one line stands for both; the patches beside it then reach a gap too far, and
-/// they begin or end a gap from that line. The outermost groups of a chain have one line anyway.
+/// they begin or end a gap from that line. An outermost group has one line anyway, unless a spacer runs around the
+/// chart: of two groups of one line each it is taken for the chart's edge, but beside a gap that shows both edges it
+/// can only be the far edge of such a spacer.
 std::pair<double, double> EdgesOfPatches(const LineGroup& low, const LineGroup& high, const ChainEnds& ends,
                                          const MeanSizes& sizes) {
     const double start = low.Last().intercept;
     const double end = high.First().intercept;
     const double expected = low.nPatches * sizes.patch + (low.nPatches - 1) * sizes.gap;
     const bool isGapTooLong = sizes.gap > 0 && end - start - expected > sizes.gap / 2;
-    const bool isLowShort = low.lines.size() == 1 && !ends.isLowOutermost;
-    const bool isHighShort = high.lines.size() == 1 && !ends.isHighOutermost;
+    const bool isLowSingle = low.lines.size() == 1;
+    const bool isHighSingle = high.lines.size() == 1;
+    const bool isLowShort = isLowSingle && !(isHighSingle && ends.isLowOutermost);
+    const bool isHighShort = isHighSingle && !(isLowSingle && ends.isHighOutermost);
     if (isGapTooLong && isLowShort && !isHighShort) return {start + sizes.gap, end};
     if (isGapTooLong && isHighShort && !isLowShort) return {start, end - sizes.gap};
     return {start, end};

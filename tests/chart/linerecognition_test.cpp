@@ -109,6 +109,19 @@ TEST(PatchLineFitter, PutsALineThroughEveryPatch) {
          0,
          {40, 145, 250, 355, 460}},
         {"two patches between gaps with both edges", {0, 100, 110, 320, 330, 430}, 431, 100, 10, {50, 160, 270, 380}},
+        // Spacers of 10 px around the chart too, the last or the first of which shows only its far edge.
+        {"a spacer around the chart with its far high edge alone",
+         {0, 10, 110, 120, 220, 230, 340},
+         342,
+         100,
+         10,
+         {60, 170, 280}},
+        {"a spacer around the chart with its far low edge alone",
+         {0, 110, 120, 220, 230, 330, 340},
+         342,
+         100,
+         10,
+         {60, 170, 280}},
         // The ends of a bar above the strip, 135 px beyond it on either side, and spacers of 24 px, which the fit
         // groups. The centres beyond the strip are extrapolated over the bar's overhang, where the colour checks find
         // bare paper.

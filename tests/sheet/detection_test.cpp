@@ -36,6 +36,24 @@ sim::SheetDesign ThreeAreas() {
                  {.origin = {20, 105}, .rows = 4, .cols = 8, .patchSize = {13, 15}}});
 }
 
+/// Patches of 4.9 mm in a black grid, the first and the last of each row near-black: the grid's outer bars lose their
+/// edges on those patches and show only their far edges.
+sim::SheetDesign SmallPatchesInABlackGrid() {
+    sim::AreaDesign area = {.origin = {20, 30},
+                            .rows = 8,
+                            .cols = 12,
+                            .patchSize = {4.9, 4.9},
+                            .gap = {0.67, 0.67},
+                            .spacers = Spacers::Grid};
+    cv::RNG random(1);
+    area.inks = sim::ChooseInks(Palette::Strong, area.PatchCount(), random);
+    constexpr sim::Ink kNearBlack{20, 20, 20};
+    for (int row = 0; row < area.rows; ++row) {
+        area.inks[row * area.cols] = area.inks[(row + 1) * area.cols - 1] = kNearBlack;
+    }
+    return OnA5({area});
+}
+
 std::vector<SheetCase> StandardCharts() {
     return {
         {"Butted6mm", OnA5({{.rows = 22, .cols = 18, .patchSize = {6, 6}, .hasLabels = true}}), {.skew = 3}},
@@ -57,6 +75,7 @@ std::vector<SheetCase> StandardCharts() {
         {"BlackGrid",
          OnA5({{.rows = 12, .cols = 10, .patchSize = {10, 10}, .gap = {0.8, 0.8}, .spacers = Spacers::Grid}}),
          {.skew = -1.2}},
+        {"SmallPatchesInABlackGrid", SmallPatchesInABlackGrid(), {.skew = 0.8}},
         {"PaleTints", OnA5({{.rows = 12, .cols = 11, .patchSize = {10, 10}, .palette = Palette::Pale}}), {.skew = 0.4}},
         {"ThreeAreas", ThreeAreas(), {.skew = 2}},
         // Gaps narrower than the edge filter's reach, whose two edges must not run into one line down the middle.
