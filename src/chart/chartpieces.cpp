@@ -34,6 +34,21 @@ double PitchAlong(const VQ::PatchList& list, Axis axis) {
     return interval > 0 ? interval : axis == Axis::X ? list.patchSize.width : list.patchSize.height;
 }
 
+/// Whether `list` shows its pitch along `axis`: a single line shows only its patches' size, which a gap leaves short.
+bool ShowsPitch(const VQ::PatchList& list, Axis axis) { return (axis == Axis::X ? list.cols : list.rows) > 1; }
+
+/// The pitch along `axis` that `list` shows, or else that which `other` does.
+double CommonPitch(const VQ::PatchList& list, const VQ::PatchList& other, Axis axis) {
+    return PitchAlong(!ShowsPitch(list, axis) && ShowsPitch(other, axis) ? other : list, axis);
+}
+
+/// Whether the pitches of `a` and `b` along `axis` agree, as far as both show one.
+bool PitchesAgree(const VQ::PatchList& a, const VQ::PatchList& b, Axis axis) {
+    if (!ShowsPitch(a, axis) || !ShowsPitch(b, axis)) return true;
+    const double pitch = PitchAlong(a, axis);
+    return std::abs(PitchAlong(b, axis) - pitch) <= kPitchSpreadMax * pitch;
+}
+
 /// The patches of one line of `list` along `along` (Y: a row, X: a column).
 std::vector<const PatchInfo*> LineOf(const VQ::PatchList& list, Axis along, uint32_t line) {
     std::vector<const PatchInfo*> patches;
@@ -69,11 +84,10 @@ bool EndsLieOnGrid(std::span<const PatchInfo* const> line, std::span<const Patch
 /// Whether `high` goes on from `low` along `along` (Y: below it, X: to its right) on the same grid, after one or two
 /// missing lines. The pale tints may have taken a line's end off one of the pieces as well.
 bool GoesOn(const VQ::PatchList& low, const VQ::PatchList& high, Axis along) {
-    const Axis across = along == Axis::Y ? Axis::X : Axis::Y;
-    const double pitchAcross = PitchAlong(low, across);
-    const double pitch = PitchAlong(low, along);
-    if (std::abs(PitchAlong(high, across) - pitchAcross) > kPitchSpreadMax * pitchAcross) return false;
-    if (std::abs(PitchAlong(high, along) - pitch) > kPitchSpreadMax * pitch) return false;
+    const Axis across = OtherAxis(along);
+    if (!PitchesAgree(low, high, across) || !PitchesAgree(low, high, along)) return false;
+    const double pitchAcross = CommonPitch(low, high, across);
+    const double pitch = CommonPitch(low, high, along);
     const auto lowEnd = LineOf(low, along, (along == Axis::Y ? low.rows : low.cols) - 1);
     const auto highStart = LineOf(high, along, 0);
     if (lowEnd.empty() || highStart.empty()) return false;

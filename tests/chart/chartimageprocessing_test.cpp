@@ -104,29 +104,38 @@ TEST_F(ChartRecognition, SucceedsWithAnyChartAndTakesTheTypeFromEmptyOnes) {
     EXPECT_EQ(Recognize(), AlgoResult::SUCCESS);
 }
 
-// A row of patches as light as the paper parts a chart of five rows, so that its two pieces are cut out apart. Each is
-// read, and each is flagged, unless the pieces lie further apart than two missing rows.
+// A row of patches as light as the paper parts a chart, so that its two pieces are cut out apart. Each is read, and
+// each is flagged, unless the pieces lie further apart than two missing rows. A piece of a single row shows only its
+// patches' height, which the gaps leave short of the pitch, and is flagged all the same.
 TEST_F(ChartRecognition, FlagsThePiecesOfAChartThatARowOfPaleTintsParted) {
-    for (const int missingRows : {1, 2, 3}) {
-        SCOPED_TRACE(missingRows);
+    const int pitch = kPatch + 12;
+    const struct {
+        int missingRows;
+        uint32_t lowerRows;
+        ConfidenceFlags flags;
+    } cases[] = {{1, 2, ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH},
+                 {2, 2, ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH},
+                 {3, 2, 0},
+                 {1, 1, ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH}};
+    for (const auto& [missingRows, lowerRows, flags] : cases) {
+        SCOPED_TRACE(testing::Message() << missingRows << " missing, " << lowerRows << " below");
         charts_.RemoveIf([](const ChartImageBase&) { return true; });
         sheet_.image.setTo(kPaper);
-        const int rows = 2 + missingRows + 2;
-        DrawGrid(rows, 5, 12);
-        const int pitch = kPatch + 12;
+        DrawGrid(2 + missingRows + static_cast<int>(lowerRows), 5, 12);
         sheet_.image(cv::Rect(kOrigin + cv::Point(0, 2 * pitch), cv::Size(5 * pitch, missingRows * pitch))) = kPaper;
-        const cv::Size pieceSize(5 * pitch - 12, 2 * pitch - 12);
-        const ChartImageBase& upper = AddChart(cv::Rect(kOrigin, pieceSize) + cv::Point(-15, -15) + cv::Size(30, 30));
-        const ChartImageBase& lower = AddChart(cv::Rect(kOrigin + cv::Point(0, (2 + missingRows) * pitch), pieceSize) +
-                                               cv::Point(-15, -15) + cv::Size(30, 30));
+        const auto piece = [&](int firstRow, int rows) {
+            return cv::Rect(kOrigin + cv::Point(0, firstRow * pitch), cv::Size(5 * pitch - 12, rows * pitch - 12)) +
+                   cv::Point(-15, -15) + cv::Size(30, 30);
+        };
+        const ChartImageBase& upper = AddChart(piece(0, 2));
+        const ChartImageBase& lower = AddChart(piece(2 + missingRows, static_cast<int>(lowerRows)));
 
         ASSERT_EQ(Recognize(), AlgoResult::SUCCESS);
 
         ASSERT_EQ(upper.patchList.rows, 2U);
-        ASSERT_EQ(lower.patchList.rows, 2U);
-        const ConfidenceFlags expected = missingRows <= 2 ? ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH : 0;
-        EXPECT_EQ(upper.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, expected);
-        EXPECT_EQ(lower.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, expected);
+        ASSERT_EQ(lower.patchList.rows, lowerRows);
+        EXPECT_EQ(upper.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, flags);
+        EXPECT_EQ(lower.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, flags);
     }
 }
 
