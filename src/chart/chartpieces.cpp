@@ -23,11 +23,6 @@ constexpr double kPitchSpreadMax = 0.05;
 constexpr int kMissingLinesMin = 1;
 constexpr int kMissingLinesMax = 2;
 
-bool IsRecognised(const ChartImageBase& chart) {
-    return chart.chartType != ChartType::None && chart.patchList.rows > 0 && chart.patchList.cols > 0 &&
-           !chart.patchList.patches.empty();
-}
-
 /// From one patch centre to the next along `axis`, in pixels; the patch's own size when the list has one line only.
 double PitchAlong(const VQ::PatchList& list, Axis axis) {
     const double interval = axis == Axis::X ? list.intervalX.average : list.intervalY.average;
@@ -97,12 +92,16 @@ bool GoesOn(const VQ::PatchList& low, const VQ::PatchList& high, Axis along) {
            EndsLieOnGrid(lowEnd, highStart, along, pitch, pitchAcross);
 }
 
-bool ArePieces(const VQ::PatchList& a, const VQ::PatchList& b) {
+}  // namespace
+
+bool ArePiecesOfOneChart(const VQ::PatchList& a, const VQ::PatchList& b) {
     for (const Axis along : {Axis::X, Axis::Y}) {
         if (GoesOn(a, b, along) || GoesOn(b, a, along)) return true;
     }
     return false;
 }
+
+namespace {
 
 /// The overlap of [low1, high1] and [low2, high2], in pixels; 0 or less when they are apart.
 int Overlap(int low1, int high1, int low2, int high2) { return std::min(high1, high2) - std::max(low1, low2) + 1; }
@@ -130,6 +129,11 @@ void Flag(ChartImageBase& chart) { chart.patchList.confidenceFlags |= ZR5_CONFID
 
 }  // namespace
 
+bool IsRecognised(const ChartImageBase& chart) {
+    return chart.chartType != ChartType::None && chart.patchList.rows > 0 && chart.patchList.cols > 0 &&
+           !chart.patchList.patches.empty();
+}
+
 void FlagPiecesOfOneChart(ChartImageList& charts, bool isEdited) {
     if (isEdited) return;
     for (size_t i = 0; i < charts.Number(); ++i) {
@@ -138,7 +142,7 @@ void FlagPiecesOfOneChart(ChartImageList& charts, bool isEdited) {
         for (size_t j = 0; j < charts.Number(); ++j) {
             ChartImageBase& b = *charts.GetAt(j);
             if (j == i) continue;
-            if (IsRecognised(b) ? j > i && ArePieces(a.patchList, b.patchList) : IsLargerPieceBeside(a, b)) {
+            if (IsRecognised(b) ? j > i && ArePiecesOfOneChart(a.patchList, b.patchList) : IsLargerPieceBeside(a, b)) {
                 Flag(a);
                 if (IsRecognised(b)) Flag(b);
                 Log_printf_("Chart(ID:%u) and Chart(ID:%u) are pieces of one chart.\n", a.id, b.id);

@@ -139,6 +139,65 @@ TEST_F(ChartRecognition, FlagsThePiecesOfAChartThatARowOfPaleTintsParted) {
     }
 }
 
+// A line of pale tints, a few levels off the paper, parts a chart, so that its pieces are cut out apart. Read as one
+// chart over both, it finds that line again. Over a line of bare paper the two stay apart, and flagged.
+TEST_F(ChartRecognition, ReadsAChartThatALineOfPaleTintsPartedAsOne) {
+    const int pitch = kPatch + 12;
+    const struct {
+        int missingRows;
+        int level;
+        bool isOne;
+    } cases[] = {{1, kPaper - 8, true}, {2, kPaper - 8, true}, {1, kPaper + 7, true}, {1, kPaper, false}};
+    for (const auto& [missingRows, level, isOne] : cases) {
+        SCOPED_TRACE(testing::Message() << missingRows << " rows at level " << level);
+        charts_.RemoveIf([](const ChartImageBase&) { return true; });
+        sheet_.image.setTo(kPaper);
+        const int rows = 2 + missingRows + 2;
+        DrawGrid(rows, 5, 12);
+        for (int row = 2; row < 2 + missingRows; ++row) {
+            for (int col = 0; col < 5; ++col) {
+                sheet_.image(cv::Rect(kOrigin + cv::Point(col, row) * pitch, cv::Size(kPatch, kPatch))) = level;
+            }
+        }
+        const cv::Size pieceSize(5 * pitch - 12, 2 * pitch - 12);
+        AddChart(cv::Rect(kOrigin, pieceSize) + cv::Point(-5, -5) + cv::Size(10, 10));
+        AddChart(cv::Rect(kOrigin + cv::Point(0, (2 + missingRows) * pitch), pieceSize) + cv::Point(-5, -5) +
+                 cv::Size(10, 10));
+
+        ASSERT_EQ(Recognize(), AlgoResult::SUCCESS);
+
+        ASSERT_EQ(charts_.Number(), isOne ? 1U : 2U);
+        const VQ::PatchList& list = charts_.GetAt(0)->patchList;
+        if (isOne) ExpectGrid(list, rows, 5, 12);
+        EXPECT_EQ(list.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH,
+                  isOne ? 0 : ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH);
+    }
+}
+
+// The pale tints take the first row of a chart's last line too, but for a patch of its own and two at its end, which
+// lie a pitch apart: the line shows only its patches' size, which the gaps leave short of the pitch. The chart made
+// whole takes in the single patch as well.
+TEST_F(ChartRecognition, JoinsAPieceOfOneLineAndTakesInAPatchThatLiesInTheChartMadeWhole) {
+    const int pitch = kPatch + 12;
+    DrawGrid(4, 4, 12);
+    const auto cell = [&](int row, int col) {
+        return cv::Rect(kOrigin + cv::Point(col, row) * pitch, cv::Size(kPatch, kPatch));
+    };
+    for (const cv::Point pale : {cv::Point(0, 2), cv::Point(1, 2), cv::Point(2, 2), cv::Point(3, 2), cv::Point(1, 3)}) {
+        sheet_.image(cell(pale.y, pale.x)) = kPaper - 10;
+    }
+    const cv::Point rim(5, 5);
+    AddChart(cv::Rect(cell(0, 0).tl() - rim, cell(1, 3).br() + rim));
+    AddChart(cv::Rect(cell(3, 2).tl() - rim, cell(3, 3).br() + rim));
+    AddChart(cv::Rect(cell(3, 0).tl() - rim, cell(3, 0).br() + rim));
+
+    ASSERT_EQ(Recognize(), AlgoResult::SUCCESS);
+
+    ASSERT_EQ(charts_.Number(), 1U);
+    ExpectGrid(charts_.GetAt(0)->patchList, 4, 4, 12);
+    EXPECT_EQ(charts_.GetAt(0)->patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, 0U);
+}
+
 // The larger piece of a parted chart may yield nothing, as the paper beside the grid does here. The smaller one that is
 // read is then flagged, unless the other lies further off than two missing rows, or is the smaller.
 TEST_F(ChartRecognition, FlagsAChartBesideALargerPieceThatYieldedNothing) {
