@@ -9,6 +9,17 @@ void ChartImageBase::CutFrom(const VQImageBase& sheet, const cv::Rect& area) {
     quad = clipped.empty() ? Quad() : Quad::Of(Bounds::Of(clipped));
 }
 
+cv::Rect AddPaperRim(const cv::Rect& area, const cv::Size& sheetSize) {
+    constexpr int kRim = 5;  // pixels
+    cv::Rect enlarged = area;
+    for (const cv::Point& rim : {cv::Point(0, kRim), cv::Point(kRim, 0)}) {
+        const cv::Rect next(enlarged.tl() - rim, enlarged.br() + rim);
+        if ((next & cv::Rect({}, sheetSize)) != next) break;
+        enlarged = next;
+    }
+    return enlarged;
+}
+
 StripChartImage::StripChartImage(const ChartImageBase& source) : ChartImageOfType(source) {
     if (const auto* strip = dynamic_cast<const StripChartImage*>(&source)) orientation = strip->orientation;
 }

@@ -48,6 +48,10 @@ struct ChartImageBase : VQImageBase {
     PatchMetrics patchMetrics;
 };
 
+/// `area` with a rim of paper, without which the edge filter cannot see a chart's outer edges: 5 pixels above and
+/// below it, and then on either side, as far as the sheet of `sheetSize` holds them.
+cv::Rect AddPaperRim(const cv::Rect& area, const cv::Size& sheetSize);
+
 /// The base of the families' classes. Made from another chart, it takes over all but the type.
 template <ChartType kType>
 struct ChartImageOfType : ChartImageBase {

@@ -2,6 +2,7 @@
 
 #include "chart/chartpieces.h"
 #include "chart/isis/isischartprocessor.h"
+#include "chart/piecejoining.h"
 #include "diagnostics/logscope.h"
 
 namespace {
@@ -59,6 +60,7 @@ AlgoResult ChartImageProcessing::DoChartRecognition(ChartImageList& charts, cons
         const AlgoResult result = RecognizeChart(*chart, wholeImage);
         if (Weight(result) > Weight(sheetResult)) sheetResult = result;
     }
+    JoinPiecesOfOneChart(charts, wholeImage, [&](ChartImageBase& chart) { return RecognizeChart(chart, wholeImage); });
     FlagPiecesOfOneChart(charts, wholeImage.edited);
     scope.ReturnUntimed(sheetResult);
     Log_puts_("Processing Chart Done **********\n\n");

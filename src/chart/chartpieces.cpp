@@ -23,15 +23,25 @@ constexpr double kPitchSpreadMax = 0.05;
 constexpr int kMissingLinesMin = 1;
 constexpr int kMissingLinesMax = 2;
 
-bool IsRecognised(const ChartImageBase& chart) {
-    return chart.chartType != ChartType::None && chart.patchList.rows > 0 && chart.patchList.cols > 0 &&
-           !chart.patchList.patches.empty();
-}
-
 /// From one patch centre to the next along `axis`, in pixels; the patch's own size when the list has one line only.
 double PitchAlong(const VQ::PatchList& list, Axis axis) {
     const double interval = axis == Axis::X ? list.intervalX.average : list.intervalY.average;
     return interval > 0 ? interval : axis == Axis::X ? list.patchSize.width : list.patchSize.height;
+}
+
+/// Whether `list` shows its pitch along `axis`: a single line shows only its patches' size, which a gap leaves short.
+bool ShowsPitch(const VQ::PatchList& list, Axis axis) { return (axis == Axis::X ? list.cols : list.rows) > 1; }
+
+/// The pitch along `axis` that `list` shows, or else that which `other` does.
+double CommonPitch(const VQ::PatchList& list, const VQ::PatchList& other, Axis axis) {
+    return PitchAlong(!ShowsPitch(list, axis) && ShowsPitch(other, axis) ? other : list, axis);
+}
+
+/// Whether the pitches of `a` and `b` along `axis` agree, as far as both show one.
+bool PitchesAgree(const VQ::PatchList& a, const VQ::PatchList& b, Axis axis) {
+    if (!ShowsPitch(a, axis) || !ShowsPitch(b, axis)) return true;
+    const double pitch = PitchAlong(a, axis);
+    return std::abs(PitchAlong(b, axis) - pitch) <= kPitchSpreadMax * pitch;
 }
 
 /// The patches of one line of `list` along `along` (Y: a row, X: a column).
@@ -69,11 +79,10 @@ bool EndsLieOnGrid(std::span<const PatchInfo* const> line, std::span<const Patch
 /// Whether `high` goes on from `low` along `along` (Y: below it, X: to its right) on the same grid, after one or two
 /// missing lines. The pale tints may have taken a line's end off one of the pieces as well.
 bool GoesOn(const VQ::PatchList& low, const VQ::PatchList& high, Axis along) {
-    const Axis across = along == Axis::Y ? Axis::X : Axis::Y;
-    const double pitchAcross = PitchAlong(low, across);
-    const double pitch = PitchAlong(low, along);
-    if (std::abs(PitchAlong(high, across) - pitchAcross) > kPitchSpreadMax * pitchAcross) return false;
-    if (std::abs(PitchAlong(high, along) - pitch) > kPitchSpreadMax * pitch) return false;
+    const Axis across = OtherAxis(along);
+    if (!PitchesAgree(low, high, across) || !PitchesAgree(low, high, along)) return false;
+    const double pitchAcross = CommonPitch(low, high, across);
+    const double pitch = CommonPitch(low, high, along);
     const auto lowEnd = LineOf(low, along, (along == Axis::Y ? low.rows : low.cols) - 1);
     const auto highStart = LineOf(high, along, 0);
     if (lowEnd.empty() || highStart.empty()) return false;
@@ -83,12 +92,16 @@ bool GoesOn(const VQ::PatchList& low, const VQ::PatchList& high, Axis along) {
            EndsLieOnGrid(lowEnd, highStart, along, pitch, pitchAcross);
 }
 
-bool ArePieces(const VQ::PatchList& a, const VQ::PatchList& b) {
+}  // namespace
+
+bool ArePiecesOfOneChart(const VQ::PatchList& a, const VQ::PatchList& b) {
     for (const Axis along : {Axis::X, Axis::Y}) {
         if (GoesOn(a, b, along) || GoesOn(b, a, along)) return true;
     }
     return false;
 }
+
+namespace {
 
 /// The overlap of [low1, high1] and [low2, high2], in pixels; 0 or less when they are apart.
 int Overlap(int low1, int high1, int low2, int high2) { return std::min(high1, high2) - std::max(low1, low2) + 1; }
@@ -116,6 +129,11 @@ void Flag(ChartImageBase& chart) { chart.patchList.confidenceFlags |= ZR5_CONFID
 
 }  // namespace
 
+bool IsRecognised(const ChartImageBase& chart) {
+    return chart.chartType != ChartType::None && chart.patchList.rows > 0 && chart.patchList.cols > 0 &&
+           !chart.patchList.patches.empty();
+}
+
 void FlagPiecesOfOneChart(ChartImageList& charts, bool isEdited) {
     if (isEdited) return;
     for (size_t i = 0; i < charts.Number(); ++i) {
@@ -124,7 +142,7 @@ void FlagPiecesOfOneChart(ChartImageList& charts, bool isEdited) {
         for (size_t j = 0; j < charts.Number(); ++j) {
             ChartImageBase& b = *charts.GetAt(j);
             if (j == i) continue;
-            if (IsRecognised(b) ? j > i && ArePieces(a.patchList, b.patchList) : IsLargerPieceBeside(a, b)) {
+            if (IsRecognised(b) ? j > i && ArePiecesOfOneChart(a.patchList, b.patchList) : IsLargerPieceBeside(a, b)) {
                 Flag(a);
                 if (IsRecognised(b)) Flag(b);
                 Log_printf_("Chart(ID:%u) and Chart(ID:%u) are pieces of one chart.\n", a.id, b.id);

@@ -4,8 +4,14 @@
 
 #include "chart/chartimagelist.h"
 
-/// Flags ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH on every recognised chart that goes on along another's rows or columns,
-/// on their pitch, after a gap of one or two of them: the two are pieces of one chart. So it does on one beside which,
-/// as near, lies a larger chart that yielded nothing: most of the chart is left unread. Charts cut out by hand, on an
-/// edited scan, are the user's and are left as they are.
+/// Whether the chart has a type and patches.
+bool IsRecognised(const ChartImageBase& chart);
+
+/// Whether one list goes on along the other's rows or columns, on their grid and pitch, after a gap of one or two of
+/// them.
+bool ArePiecesOfOneChart(const VQ::PatchList& a, const VQ::PatchList& b);
+
+/// Flags ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH on every recognised chart that is a piece of one chart with another. So
+/// it does on one beside which, as near, lies a larger chart that yielded nothing: most of the chart is left unread.
+/// Charts cut out by hand, on an edited scan, are the user's and are left as they are.
 void FlagPiecesOfOneChart(ChartImageList& charts, bool isEdited);

@@ -125,6 +125,15 @@ GreyCounts CalcRectAreaAverageAndHistogram(const cv::Mat& image, const Bounds& r
     return CountGreyLevels(image(rect.Rect()));
 }
 
+double Histogram_MedianLevel(const GreyCounts& hist) {
+    const double half = std::accumulate(hist.begin(), hist.end(), 0.0) / 2;
+    if (half == 0) return 0;
+    double below = 0;
+    int level = 0;
+    while (below + hist[level] < half) below += hist[level++];
+    return level - 0.5 + (half - below) / std::max<double>(hist[level], 1);
+}
+
 MovingSum CalcHistogramMovingSum(const GreyCounts& hist) {
     MovingSum sums;
     sums[0] = std::accumulate(hist.begin(), hist.begin() + kMovingSumWidth, 0U);

@@ -51,6 +51,10 @@ using GreyCounts = std::array<uint32_t, kGreyLevels>;
 /// The count of each level of a CV_8UC1 image within `rect`, which must lie inside it.
 GreyCounts CalcRectAreaAverageAndHistogram(const cv::Mat& image, const Bounds& rect);
 
+/// The level that halves the counted pixels, in fractions of a level: each level's pixels are taken to spread evenly
+/// over it. 0 when nothing was counted.
+double Histogram_MedianLevel(const GreyCounts& hist);
+
 constexpr int kMovingSumWidth = 5;
 
 /// Entry k stands for the kMovingSumWidth levels from k on.

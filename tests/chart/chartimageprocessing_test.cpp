@@ -104,30 +104,98 @@ TEST_F(ChartRecognition, SucceedsWithAnyChartAndTakesTheTypeFromEmptyOnes) {
     EXPECT_EQ(Recognize(), AlgoResult::SUCCESS);
 }
 
-// A row of patches as light as the paper parts a chart of five rows, so that its two pieces are cut out apart. Each is
-// read, and each is flagged, unless the pieces lie further apart than two missing rows.
+// A row of patches as light as the paper parts a chart, so that its two pieces are cut out apart. Each is read, and
+// each is flagged, unless the pieces lie further apart than two missing rows. A piece of a single row shows only its
+// patches' height, which the gaps leave short of the pitch, and is flagged all the same.
 TEST_F(ChartRecognition, FlagsThePiecesOfAChartThatARowOfPaleTintsParted) {
-    for (const int missingRows : {1, 2, 3}) {
-        SCOPED_TRACE(missingRows);
+    const int pitch = kPatch + 12;
+    const struct {
+        int missingRows;
+        uint32_t lowerRows;
+        ConfidenceFlags flags;
+    } cases[] = {{1, 2, ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH},
+                 {2, 2, ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH},
+                 {3, 2, 0},
+                 {1, 1, ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH}};
+    for (const auto& [missingRows, lowerRows, flags] : cases) {
+        SCOPED_TRACE(testing::Message() << missingRows << " missing, " << lowerRows << " below");
         charts_.RemoveIf([](const ChartImageBase&) { return true; });
         sheet_.image.setTo(kPaper);
-        const int rows = 2 + missingRows + 2;
-        DrawGrid(rows, 5, 12);
-        const int pitch = kPatch + 12;
+        DrawGrid(2 + missingRows + static_cast<int>(lowerRows), 5, 12);
         sheet_.image(cv::Rect(kOrigin + cv::Point(0, 2 * pitch), cv::Size(5 * pitch, missingRows * pitch))) = kPaper;
-        const cv::Size pieceSize(5 * pitch - 12, 2 * pitch - 12);
-        const ChartImageBase& upper = AddChart(cv::Rect(kOrigin, pieceSize) + cv::Point(-15, -15) + cv::Size(30, 30));
-        const ChartImageBase& lower = AddChart(cv::Rect(kOrigin + cv::Point(0, (2 + missingRows) * pitch), pieceSize) +
-                                               cv::Point(-15, -15) + cv::Size(30, 30));
+        const auto piece = [&](int firstRow, int rows) {
+            return cv::Rect(kOrigin + cv::Point(0, firstRow * pitch), cv::Size(5 * pitch - 12, rows * pitch - 12)) +
+                   cv::Point(-15, -15) + cv::Size(30, 30);
+        };
+        const ChartImageBase& upper = AddChart(piece(0, 2));
+        const ChartImageBase& lower = AddChart(piece(2 + missingRows, static_cast<int>(lowerRows)));
 
         ASSERT_EQ(Recognize(), AlgoResult::SUCCESS);
 
         ASSERT_EQ(upper.patchList.rows, 2U);
-        ASSERT_EQ(lower.patchList.rows, 2U);
-        const ConfidenceFlags expected = missingRows <= 2 ? ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH : 0;
-        EXPECT_EQ(upper.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, expected);
-        EXPECT_EQ(lower.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, expected);
+        ASSERT_EQ(lower.patchList.rows, lowerRows);
+        EXPECT_EQ(upper.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, flags);
+        EXPECT_EQ(lower.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, flags);
     }
+}
+
+// A line of pale tints, a few levels off the paper, parts a chart, so that its pieces are cut out apart. Read as one
+// chart over both, it finds that line again. Over a line of bare paper the two stay apart, and flagged.
+TEST_F(ChartRecognition, ReadsAChartThatALineOfPaleTintsPartedAsOne) {
+    const int pitch = kPatch + 12;
+    const struct {
+        int missingRows;
+        int level;
+        bool isOne;
+    } cases[] = {{1, kPaper - 8, true}, {2, kPaper - 8, true}, {1, kPaper + 7, true}, {1, kPaper, false}};
+    for (const auto& [missingRows, level, isOne] : cases) {
+        SCOPED_TRACE(testing::Message() << missingRows << " rows at level " << level);
+        charts_.RemoveIf([](const ChartImageBase&) { return true; });
+        sheet_.image.setTo(kPaper);
+        const int rows = 2 + missingRows + 2;
+        DrawGrid(rows, 5, 12);
+        for (int row = 2; row < 2 + missingRows; ++row) {
+            for (int col = 0; col < 5; ++col) {
+                sheet_.image(cv::Rect(kOrigin + cv::Point(col, row) * pitch, cv::Size(kPatch, kPatch))) = level;
+            }
+        }
+        const cv::Size pieceSize(5 * pitch - 12, 2 * pitch - 12);
+        AddChart(cv::Rect(kOrigin, pieceSize) + cv::Point(-5, -5) + cv::Size(10, 10));
+        AddChart(cv::Rect(kOrigin + cv::Point(0, (2 + missingRows) * pitch), pieceSize) + cv::Point(-5, -5) +
+                 cv::Size(10, 10));
+
+        ASSERT_EQ(Recognize(), AlgoResult::SUCCESS);
+
+        ASSERT_EQ(charts_.Number(), isOne ? 1U : 2U);
+        const VQ::PatchList& list = charts_.GetAt(0)->patchList;
+        if (isOne) ExpectGrid(list, rows, 5, 12);
+        EXPECT_EQ(list.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH,
+                  isOne ? 0 : ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH);
+    }
+}
+
+// The pale tints take the first row of a chart's last line too, but for a patch of its own and two at its end, which
+// lie a pitch apart: the line shows only its patches' size, which the gaps leave short of the pitch. The chart made
+// whole takes in the single patch as well.
+TEST_F(ChartRecognition, JoinsAPieceOfOneLineAndTakesInAPatchThatLiesInTheChartMadeWhole) {
+    const int pitch = kPatch + 12;
+    DrawGrid(4, 4, 12);
+    const auto cell = [&](int row, int col) {
+        return cv::Rect(kOrigin + cv::Point(col, row) * pitch, cv::Size(kPatch, kPatch));
+    };
+    for (const cv::Point pale : {cv::Point(0, 2), cv::Point(1, 2), cv::Point(2, 2), cv::Point(3, 2), cv::Point(1, 3)}) {
+        sheet_.image(cell(pale.y, pale.x)) = kPaper - 10;
+    }
+    const cv::Point rim(5, 5);
+    AddChart(cv::Rect(cell(0, 0).tl() - rim, cell(1, 3).br() + rim));
+    AddChart(cv::Rect(cell(3, 2).tl() - rim, cell(3, 3).br() + rim));
+    AddChart(cv::Rect(cell(3, 0).tl() - rim, cell(3, 0).br() + rim));
+
+    ASSERT_EQ(Recognize(), AlgoResult::SUCCESS);
+
+    ASSERT_EQ(charts_.Number(), 1U);
+    ExpectGrid(charts_.GetAt(0)->patchList, 4, 4, 12);
+    EXPECT_EQ(charts_.GetAt(0)->patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, 0U);
 }
 
 // The larger piece of a parted chart may yield nothing, as the paper beside the grid does here. The smaller one that is

@@ -7,22 +7,6 @@
 #include "chart/isis/isischartextractor.h"
 #include "diagnostics/logscope.h"
 
-namespace {
-
-/// Adds a rim of paper, without which the edge filter cannot see a chart's outer edges.
-cv::Rect Enlarge(const cv::Rect& area, const cv::Size& sheetSize) {
-    constexpr int kRim = 5;  // pixels
-    cv::Rect enlarged = area;
-    for (const cv::Point& rim : {cv::Point(0, kRim), cv::Point(kRim, 0)}) {
-        const cv::Rect next(enlarged.tl() - rim, enlarged.br() + rim);
-        if ((next & cv::Rect({}, sheetSize)) != next) break;
-        enlarged = next;
-    }
-    return enlarged;
-}
-
-}  // namespace
-
 AlgoResult ExtractChart::DoChartExtraction() {
     const ResultScope scope("ExtractChart::DoChartExtraction");
     const AlgoResult result = PreProcess();
@@ -71,7 +55,7 @@ void ExtractChart::PostProcess() {
         Log_printf_("[%zu] ", i);
         PrintQuad(chart.quad, "clipRect", "");
         Log_printf_(" areaRect[X:%d Y:%d W:%d H:%d]\n", area.x, area.y, area.width, area.height);
-        chart.CutFrom(sheet_, Enlarge(area, sheet_.image.size()));
+        chart.CutFrom(sheet_, AddPaperRim(area, sheet_.image.size()));
     }
     Log_printf_("%s end\n", "ExtractChart::PostProcess");
 }

@@ -1,0 +1,19 @@
+// Pieces of one chart put back together. Where a line of pale tints parted a chart, the extraction cut out its pieces
+// apart; read as one chart over all of them, it finds the lines between them again.
+#pragma once
+
+#include <functional>
+
+#include "chart/chartimagelist.h"
+#include "diagnostics/algoresult.h"
+
+/// Recognises one chart as the sheet's recognition does.
+using ChartRecognizer = std::function<AlgoResult(ChartImageBase&)>;
+
+/// Reads every two recognised standard, strip or isolation charts that are pieces of one chart (ArePiecesOfOneChart) as
+/// one standard chart over both, cut from `sheet`. That chart takes the place of the first piece, and the second goes,
+/// when it holds every patch of both, each piece in rows and columns of its own, and when each of its lines that holds
+/// no patch of theirs shows a printed patch: two charts on one grid with bare paper between them stay apart. Any other
+/// recognised chart whose patches it holds in the same way goes as well. Charts of an edited scan, the user's, stay as
+/// they are.
+void JoinPiecesOfOneChart(ChartImageList& charts, const ChartImageBase& sheet, const ChartRecognizer& recognize);
