@@ -102,7 +102,8 @@ bool PatchLineFitter::FitForPatchSize() {
 /// and the spacer for part of a patch. Where the metrics found no gap, such spacers show as one width that recurs
 /// between neighbouring lines, beside at least every second patch; they are then taken as the gaps. Only what lies
 /// between the first and the last patch counts: beyond them a bar that overhangs the chart, such as a header above a
-/// strip, shows its ends at one distance on either side.
+/// strip, shows its ends at one distance on either side. Where patches as dark as the spacers hide most of them, one
+/// spacer between two whole patches is enough: a stray line would have cut one of those patches short.
 void PatchLineFitter::MeasureSpacers() {
     constexpr double kSpread = 3;  // pixels either way; 0.25 mm
     if (sizes_.meanGap > 0) return;
@@ -111,19 +112,24 @@ void PatchLineFitter::MeasureSpacers() {
     const auto isPatch = [&](double distance) {
         return distance >= sizes_.MinPatch() && distance <= sizes_.MaxPatch();
     };
+    const auto isSpacer = [&](double distance) {
+        return distance > kMaxGapSizeRatio * sizes_.meanPatch && distance < sizes_.MinPatch();
+    };
     const auto first = std::ranges::find_if(distances, isPatch);
     const auto last = std::ranges::find_if(distances.rbegin(), distances.rend(), isPatch).base();
     if (first >= last) return;
     std::vector<double> spacers;
-    std::copy_if(first, last, std::back_inserter(spacers), [&](double distance) {
-        return distance > kMaxGapSizeRatio * sizes_.meanPatch && distance < sizes_.MinPatch();
-    });
+    std::copy_if(first, last, std::back_inserter(spacers), isSpacer);
     const auto patches = std::count_if(first, last, isPatch);
-    if (spacers.size() < 2) return;
+    const auto spacer = std::find_if(first, last, isSpacer);
+    if (spacer == last) return;
+    const bool isAloneBetweenWholePatches =
+        spacers.size() == 1 && isPatch(*std::prev(spacer)) && isPatch(*std::next(spacer));
+    if (spacers.size() < 2 && !isAloneBetweenWholePatches) return;
     std::ranges::nth_element(spacers, spacers.begin() + std::ssize(spacers) / 2);
     const double median = spacers[spacers.size() / 2];
     std::erase_if(spacers, [&](double width) { return std::abs(width - median) > kSpread; });
-    if (spacers.size() < 2 || 2 * std::ssize(spacers) < patches) return;
+    if (!isAloneBetweenWholePatches && (spacers.size() < 2 || 2 * std::ssize(spacers) < patches)) return;
 
     sizes_.meanGap = std::accumulate(spacers.begin(), spacers.end(), 0.0) / static_cast<double>(spacers.size());
     sizes_.widestSpacer = std::ranges::max(spacers);

@@ -131,6 +131,13 @@ TEST(PatchLineFitter, PutsALineThroughEveryPatch) {
          160,
          0,
          {55, 215, 399, 583, 743}},
+        // The patches beside the hidden spacers are as black as they: one spacer shows, between two whole patches.
+        {"a single spacer between two whole patches",
+         {0, 100, 124, 224, 496, 596},
+         597,
+         100,
+         0,
+         {50, 174, 298, 422, 546}},
         {"two stray lines are no spacers",
          {0, 50, 70, 100, 150, 170, 200, 250, 300, 350},
          352,
