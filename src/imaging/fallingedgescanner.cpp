@@ -18,7 +18,7 @@ FallingEdgeScanner::FallingEdgeScanner(const cv::Mat& grey, Axis axis, int line,
                                        const StepRule& rule)
     : line_(axis == Axis::X ? grey.ptr(line) : grey.data + line),
       stride_(axis == Axis::X ? 1 : static_cast<ptrdiff_t>(grey.step[0])),
-      slitWidth_(std::clamp(rule.slit, 1, kWidestSlit)),
+      slitWidth_(std::clamp(rule.slit, 1, kFaintSlit)),
       minDrop_(rule.minDrop) {
     const int size = axis == Axis::X ? grey.cols : grey.rows;
     const int lines = axis == Axis::X ? grey.rows : grey.cols;
@@ -77,6 +77,6 @@ int FallingEdgeScanner::SlitFor(double noise) {
 
 int FallingEdgeScanner::FaintestDropFor(double noise) {
     constexpr int kLeastDrop = 4;  // above the differences in gain between neighbouring elements of the sensor
-    const double seen = noise / std::sqrt(kWidestSlit);
+    const double seen = noise / std::sqrt(kFaintSlit);
     return std::clamp(static_cast<int>(std::ceil(kNoiseMargin * seen)), kLeastDrop, StepRule::kMinStepDrop);
 }

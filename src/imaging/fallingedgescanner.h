@@ -21,8 +21,11 @@ struct StepRule {
 
 class FallingEdgeScanner {
 public:
-    /// Lines across the one scanned, at most.
+    /// Lines across the one scanned where the noise is loud.
     static constexpr int kWidestSlit = 5;
+    /// Lines across the one scanned for the faintest steps, and at most: as many as lie between two of the lines that
+    /// the paper's edge search samples, so that each pixel along a faint edge is seen, and seen once.
+    static constexpr int kFaintSlit = 25;
 
     /// Scans row or column number `line` along `axis`, from the image's border inward over at most `maxLength` pixels.
     /// Each pixel is seen as the mean of the rule's slit of lines centred on it across the line, of which the image's
@@ -43,7 +46,7 @@ public:
     /// levels) above it, else the widest slit: noise beyond that makes steps of its own.
     static int SlitFor(double noise);
 
-    /// The least drop that stands six times the pixel noise `noise` above it as seen through the widest slit, and no
+    /// The least drop that stands six times the pixel noise `noise` above it as seen through the faint slit, and no
     /// less than a few grey levels: that of a paper nearly as bright as the backing, whose edge falls by less than a
     /// step must.
     static int FaintestDropFor(double noise);
@@ -56,7 +59,7 @@ private:
 
     const uint8_t* line_;
     ptrdiff_t stride_;
-    std::array<ptrdiff_t, kWidestSlit> slit_ = {};  ///< From a pixel of the line to those across it.
+    std::array<ptrdiff_t, kFaintSlit> slit_ = {};  ///< From a pixel of the line to those across it.
     int slitWidth_;
     int minDrop_;
     int origin_;

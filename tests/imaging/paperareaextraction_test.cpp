@@ -36,8 +36,13 @@ cv::Mat WithNoise(const cv::Mat& clean, double sigma) {
     return scan;
 }
 
-void ExpectNear(const Quad& found, const Quad& truth) {
-    for (size_t i = 0; i < 4; ++i) EXPECT_LE(cv::norm(found.Corners()[i] - truth.Corners()[i]), 2) << "corner " << i;
+/// A faint edge is seen through a slit of 25 columns or rows, across which an edge turned by 2 degrees moves by nearly
+/// a pixel.
+constexpr double kFaintEdgeTolerance = 2.5;
+
+void ExpectNear(const Quad& found, const Quad& truth, double tolerance = 2) {
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_LE(cv::norm(found.Corners()[i] - truth.Corners()[i]), tolerance) << "corner " << i;
 }
 
 TEST(LineFitter, FitsALineAndRemovesItsOutlier) {
@@ -84,7 +89,16 @@ TEST(PaperArea, FindsAPaperNearlyAsBrightAsTheBacking) {
     // Its edges fall by less than a step must, and the noise lets a few of them through.
     for (const uint8_t level : {232, 238, 240}) {
         SCOPED_TRACE(static_cast<int>(level));
-        ExpectNear(FindPaper(WithNoise(ScanOf(TurnedPaper(2), level), 1.5)), TurnedPaper(2));
+        ExpectNear(FindPaper(WithNoise(ScanOf(TurnedPaper(2), level), 1.5)), TurnedPaper(2), kFaintEdgeTolerance);
+    }
+}
+
+TEST(PaperArea, FindsAFaintEdgeUnderALoudSensor) {
+    // A fall of 8 or 10 levels under a noise of 4 stands far above that noise seen through the 25 columns between two
+    // sampled ones, but not through 5.
+    for (const uint8_t level : {235, 237}) {
+        SCOPED_TRACE(static_cast<int>(level));
+        ExpectNear(FindPaper(WithNoise(ScanOf(TurnedPaper(2), level), 4)), TurnedPaper(2), kFaintEdgeTolerance);
     }
 }
 
