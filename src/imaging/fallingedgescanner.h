@@ -1,5 +1,5 @@
 // Walks along one row or column of a grey image and finds its sharp falls in brightness, such as the one from the
-// scanner's white backing to the paper.
+// scanner's white backing to the paper, or its sharp rises where a rule asks for them.
 #pragma once
 
 #include <array>
@@ -11,12 +11,16 @@
 
 enum class ScanDirection { Forward, Backward };
 
-/// What counts as a falling step.
+/// Which way the brightness steps.
+enum class StepSense { Fall, Rise };
+
+/// What counts as a falling step, or as a rising one: that of a paper brighter than the backing.
 struct StepRule {
     static constexpr int kMinStepDrop = 15;  ///< Grey levels.
 
     int slit = 1;  ///< Lines across the one scanned, each pixel seen as their mean.
     int minDrop = kMinStepDrop;
+    StepSense sense = StepSense::Fall;  ///< A rise is found as a fall is, with brighter and darker swapped.
 };
 
 class FallingEdgeScanner {
@@ -62,6 +66,7 @@ private:
     std::array<ptrdiff_t, kFaintSlit> slit_ = {};  ///< From a pixel of the line to those across it.
     int slitWidth_;
     int minDrop_;
+    int sign_;  ///< Of each sum, so that a rise is walked as a fall.
     int origin_;
     int step_;
     int length_;

@@ -77,10 +77,13 @@ void PaperAreaExtraction::ChooseSlit() {
 AlgoResult PaperAreaExtraction::CalcCisPaperRect() {
     FindEdges();
     if (!areEdgesSupported_ && TakeFainterSteps()) {
-        areEdgesSupported_ = true;
-        isSideOnEnds_ = false;
-        edgePoints_ = {};
-        FindEdges();
+        FindEdgesAfresh();
+        // A paper brighter than the backing rises from it instead.
+        if (!areEdgesSupported_) {
+            Log_puts_("Paper edges not told from the backing: seeking rising steps\n");
+            rule_.sense = StepSense::Rise;
+            FindEdgesAfresh();
+        }
     }
 
     const auto lt = Intersect(topEdge_.line, leftEdge_);
@@ -100,6 +103,13 @@ void PaperAreaExtraction::FindEdges() {
     leftEdge_ = FindPaperEdgeLR(Side::Left).value_or(borderAt(cisRect_.left));
     rightEdge_ = FindPaperEdgeLR(Side::Right).value_or(borderAt(cisRect_.right));
     JudgeEndsUnderSides();
+}
+
+void PaperAreaExtraction::FindEdgesAfresh() {
+    areEdgesSupported_ = true;
+    isSideOnEnds_ = false;
+    edgePoints_ = {};
+    FindEdges();
 }
 
 void PaperAreaExtraction::FindEndEdges() {

@@ -102,6 +102,26 @@ TEST(PaperArea, FindsAFaintEdgeUnderALoudSensor) {
     }
 }
 
+TEST(PaperArea, FindsAPaperBrighterThanTheBacking) {
+    for (const uint8_t level : {kBacking + 5, kBacking + 8}) {
+        SCOPED_TRACE(static_cast<int>(level));
+        ExpectNear(FindPaper(WithNoise(ScanOf(TurnedPaper(2), level), 1.5)), TurnedPaper(2), kFaintEdgeTolerance);
+    }
+}
+
+TEST(PaperArea, TakesNoCaptionsFootForThePapersEdge) {
+    // On a paper as bright as the backing, a line of text whose letters rise to three heights shows no edge by its top;
+    // its foot is a straight rise, but one that a fall comes before.
+    cv::Mat scan(1300, 1200, CV_8UC1, kBacking);
+    for (int x = 400, letter = 0; x <= 800; x += 25, ++letter) {
+        const int top = 220 + 40 * (letter % 3);
+        scan(cv::Rect(x - 12, top, 25, 330 - top)) = 60;
+    }
+    PaperAreaExtraction extraction;
+    EXPECT_EQ(extraction.Exec(WithNoise(scan, 1.5)), AlgoResult::SUCCESS);
+    EXPECT_FALSE(extraction.AreEdgesSupported());
+}
+
 TEST(PaperArea, KnowsWhenTheEdgesItFoundAreTheBackingsNoise) {
     // Far beyond the sensor's noise the paper's steps are broken up by the noise until too few of the lines sampled
     // see them, and the corners come out up to 350 pixels off; without paper no edge is seen at all.
@@ -128,7 +148,7 @@ TEST(PaperArea, TakesTheBorderForAnEdgeThatItCannotTrust) {
     // Without a top or a bottom edge the paper is not told from the backing at all.
     const Quad border = Quad::Of({0, 0, 1199, 1299});
     for (const cv::Mat& scan : {cv::Mat(1300, 1200, CV_8UC1, kBacking), ScanOf(TurnedPaper(11)),
-                                WithNoise(ScanOf(TurnedPaper(2), kBacking + 5), 1.5)}) {
+                                WithNoise(ScanOf(TurnedPaper(2), kBacking + 2), 1.5)}) {
         PaperAreaExtraction extraction;
         EXPECT_EQ(extraction.Exec(scan), AlgoResult::SUCCESS);
         EXPECT_EQ(extraction.CisPaperRect(), border);
