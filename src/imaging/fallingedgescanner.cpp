@@ -18,8 +18,9 @@ FallingEdgeScanner::FallingEdgeScanner(const cv::Mat& grey, Axis axis, int line,
                                        const StepRule& rule)
     : line_(axis == Axis::X ? grey.ptr(line) : grey.data + line),
       stride_(axis == Axis::X ? 1 : static_cast<ptrdiff_t>(grey.step[0])),
-      slitWidth_(std::clamp(rule.slit, 1, kWidestSlit)),
-      minDrop_(rule.minDrop) {
+      slitWidth_(std::clamp(rule.slit, 1, kFaintSlit)),
+      minDrop_(rule.minDrop),
+      sign_(rule.sense == StepSense::Fall ? 1 : -1) {
     const int size = axis == Axis::X ? grey.cols : grey.rows;
     const int lines = axis == Axis::X ? grey.rows : grey.cols;
     const ptrdiff_t across = axis == Axis::X ? static_cast<ptrdiff_t>(grey.step[0]) : 1;
@@ -34,7 +35,8 @@ FallingEdgeScanner::FallingEdgeScanner(const cv::Mat& grey, Axis axis, int line,
 int FallingEdgeScanner::Sum(int distance) const {
     const uint8_t* pixel = line_ + Position(distance) * stride_;
     const std::span<const ptrdiff_t> slit(slit_.data(), slitWidth_);
-    return std::accumulate(slit.begin(), slit.end(), 0, [&](int sum, ptrdiff_t offset) { return sum + pixel[offset]; });
+    return sign_ *
+           std::accumulate(slit.begin(), slit.end(), 0, [&](int sum, ptrdiff_t offset) { return sum + pixel[offset]; });
 }
 
 std::optional<int> FallingEdgeScanner::FindNext() {
@@ -77,6 +79,6 @@ int FallingEdgeScanner::SlitFor(double noise) {
 
 int FallingEdgeScanner::FaintestDropFor(double noise) {
     constexpr int kLeastDrop = 4;  // above the differences in gain between neighbouring elements of the sensor
-    const double seen = noise / std::sqrt(kWidestSlit);
+    const double seen = noise / std::sqrt(kFaintSlit);
     return std::clamp(static_cast<int>(std::ceil(kNoiseMargin * seen)), kLeastDrop, StepRule::kMinStepDrop);
 }

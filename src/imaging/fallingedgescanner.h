@@ -1,5 +1,5 @@
 // Walks along one row or column of a grey image and finds its sharp falls in brightness, such as the one from the
-// scanner's white backing to the paper.
+// scanner's white backing to the paper, or its sharp rises where a rule asks for them.
 #pragma once
 
 #include <array>
@@ -11,18 +11,25 @@
 
 enum class ScanDirection { Forward, Backward };
 
-/// What counts as a falling step.
+/// Which way the brightness steps.
+enum class StepSense { Fall, Rise };
+
+/// What counts as a falling step, or as a rising one: that of a paper brighter than the backing.
 struct StepRule {
     static constexpr int kMinStepDrop = 15;  ///< Grey levels.
 
     int slit = 1;  ///< Lines across the one scanned, each pixel seen as their mean.
     int minDrop = kMinStepDrop;
+    StepSense sense = StepSense::Fall;  ///< A rise is found as a fall is, with brighter and darker swapped.
 };
 
 class FallingEdgeScanner {
 public:
-    /// Lines across the one scanned, at most.
+    /// Lines across the one scanned where the noise is loud.
     static constexpr int kWidestSlit = 5;
+    /// Lines across the one scanned for the faintest steps, and at most: as many as lie between two of the lines that
+    /// the paper's edge search samples, so that each pixel along a faint edge is seen, and seen once.
+    static constexpr int kFaintSlit = 25;
 
     /// Scans row or column number `line` along `axis`, from the image's border inward over at most `maxLength` pixels.
     /// Each pixel is seen as the mean of the rule's slit of lines centred on it across the line, of which the image's
@@ -43,7 +50,7 @@ public:
     /// levels) above it, else the widest slit: noise beyond that makes steps of its own.
     static int SlitFor(double noise);
 
-    /// The least drop that stands six times the pixel noise `noise` above it as seen through the widest slit, and no
+    /// The least drop that stands six times the pixel noise `noise` above it as seen through the faint slit, and no
     /// less than a few grey levels: that of a paper nearly as bright as the backing, whose edge falls by less than a
     /// step must.
     static int FaintestDropFor(double noise);
@@ -56,9 +63,10 @@ private:
 
     const uint8_t* line_;
     ptrdiff_t stride_;
-    std::array<ptrdiff_t, kWidestSlit> slit_ = {};  ///< From a pixel of the line to those across it.
+    std::array<ptrdiff_t, kFaintSlit> slit_ = {};  ///< From a pixel of the line to those across it.
     int slitWidth_;
     int minDrop_;
+    int sign_;  ///< Of each sum, so that a rise is walked as a fall.
     int origin_;
     int step_;
     int length_;

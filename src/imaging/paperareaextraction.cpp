@@ -20,6 +20,20 @@ std::optional<cv::Point> Intersect(const FittedLine& horizontal, const FittedLin
         {vertical.At(horizontal.intercept) / divisor, horizontal.At(vertical.intercept) / divisor});
 }
 
+/// The quantile `share` of each column of a CV_8UC1 image whose columns are sorted, between its two nearest rows. The
+/// rows are placed where Blom (1958) expects the order statistics of a normal sample, so that the quantile of so few
+/// lines is that of the distribution.
+cv::Mat1f ColumnQuantile(const cv::Mat& sorted, double share) {
+    const double lastRow = sorted.rows - 1;
+    const double position = std::clamp(share * (sorted.rows + 0.25) + 0.375 - 1, 0.0, lastRow);
+    const int below = Truncate(position);
+    const int above = std::min(below + 1, sorted.rows - 1);
+    cv::Mat1f quantile;
+    cv::addWeighted(sorted.row(below), above - position, sorted.row(above), 1 - (above - position), 0, quantile,
+                    CV_32F);
+    return quantile;
+}
+
 void FillWhite(cv::Mat& image, const std::vector<cv::Point>& outline) {
     cv::fillConvexPoly(image, outline, kWhite, cv::LINE_8);
 }
@@ -44,22 +58,17 @@ AlgoResult PaperAreaExtraction::Exec(const cv::Mat& grey) {
     return scope.Return(result);
 }
 
-/// From the differences between neighbouring lines at the start of the scan, which shows the backing there. The median
-/// over the pairs of lines leaves out a dead line.
+/// From the spread of each column over the first lines of the scan, which show the backing there: the distance from its
+/// lower quartile to its median. The backing lies so close to white that the brighter half of its noise is clipped at
+/// 255 where the sensor is loud, and would look smaller than it is; the darker half is whole. A column's own gain drops
+/// out, and a dead line among the lines moves the quartile by less than one of them.
 void PaperAreaExtraction::ChooseSlit() {
     constexpr int kLeadRows = 16;
-    std::vector<double> variances;
-    for (int y = 1; y < std::min(kLeadRows, image_.rows); ++y) {
-        cv::Mat difference;
-        cv::subtract(image_.row(y), image_.row(y - 1), difference, cv::noArray(), CV_32F);
-        cv::Scalar mean;
-        cv::Scalar deviation;
-        cv::meanStdDev(difference, mean, deviation);
-        variances.push_back(deviation[0] * deviation[0]);
-    }
-    if (variances.empty()) return;
-    std::ranges::nth_element(variances, variances.begin() + std::ssize(variances) / 2);
-    const double noise = std::sqrt(variances[variances.size() / 2] / 2);  // of a pixel, not of a difference
+    constexpr double kQuartileDepth = 0.6745;  // below the median of a normal distribution, in standard deviations
+    if (image_.rows < 2) return;
+    cv::Mat sorted;
+    cv::sort(image_.rowRange(0, std::min(kLeadRows, image_.rows)), sorted, cv::SORT_EVERY_COLUMN | cv::SORT_ASCENDING);
+    const double noise = cv::mean(ColumnQuantile(sorted, 0.5) - ColumnQuantile(sorted, 0.25))[0] / kQuartileDepth;
     backingNoise_ = noise;
     rule_.slit = FallingEdgeScanner::SlitFor(noise);
     Log_printf_("Noise of the backing: %G(levels) slit:%d\n", noise, rule_.slit);
@@ -68,10 +77,13 @@ void PaperAreaExtraction::ChooseSlit() {
 AlgoResult PaperAreaExtraction::CalcCisPaperRect() {
     FindEdges();
     if (!areEdgesSupported_ && TakeFainterSteps()) {
-        areEdgesSupported_ = true;
-        isSideOnEnds_ = false;
-        edgePoints_ = {};
-        FindEdges();
+        FindEdgesAfresh();
+        // A paper brighter than the backing rises from it instead.
+        if (!areEdgesSupported_) {
+            Log_puts_("Paper edges not told from the backing: seeking rising steps\n");
+            rule_.sense = StepSense::Rise;
+            FindEdgesAfresh();
+        }
     }
 
     const auto lt = Intersect(topEdge_.line, leftEdge_);
@@ -91,6 +103,13 @@ void PaperAreaExtraction::FindEdges() {
     leftEdge_ = FindPaperEdgeLR(Side::Left).value_or(borderAt(cisRect_.left));
     rightEdge_ = FindPaperEdgeLR(Side::Right).value_or(borderAt(cisRect_.right));
     JudgeEndsUnderSides();
+}
+
+void PaperAreaExtraction::FindEdgesAfresh() {
+    areEdgesSupported_ = true;
+    isSideOnEnds_ = false;
+    edgePoints_ = {};
+    FindEdges();
 }
 
 void PaperAreaExtraction::FindEndEdges() {
@@ -113,7 +132,7 @@ void PaperAreaExtraction::FindEndEdges() {
 /// in a few lines or none. Returns false where the noise leaves no fainter step to take.
 bool PaperAreaExtraction::TakeFainterSteps() {
     if (!backingNoise_) return false;
-    const StepRule fainter{.slit = FallingEdgeScanner::kWidestSlit,
+    const StepRule fainter{.slit = FallingEdgeScanner::kFaintSlit,
                            .minDrop = FallingEdgeScanner::FaintestDropFor(*backingNoise_)};
     if (fainter.minDrop >= rule_.minDrop) return false;
     rule_ = fainter;

@@ -1,5 +1,6 @@
 // Finds the sheet of paper in a scan: its four edges as straight lines, and the corners where they meet. The paper is
-// darker than the backing, so each edge is the first sharp fall in brightness seen from the image's border.
+// darker than the backing, so each edge is the first sharp fall in brightness seen from the image's border; only a
+// paper that no fall shows is sought by its rises, as one brighter than the backing.
 #pragma once
 
 #include <array>
@@ -20,7 +21,7 @@ public:
     /// An edge that is not found, or is tilted by more than gl_nAnglePaper, is taken to lie on the image's border; but
     /// a side that is not found between a top and a bottom edge that were, and whose ends lie well inside the image,
     /// joins those ends. Where the edges found are not supported, they are sought again by the faintest fall that the
-    /// backing's noise allows. Returns SUCCESS or PAPERLINE_IS_INVALID.
+    /// backing's noise allows, and then by as faint a rise. Returns SUCCESS or PAPERLINE_IS_INVALID.
     AlgoResult Exec(const cv::Mat& grey);
 
     /// The paper's corners after a successful Exec, else all zero.
@@ -61,6 +62,7 @@ private:
     void ChooseSlit();
     AlgoResult CalcCisPaperRect();
     void FindEdges();
+    void FindEdgesAfresh();
     void FindEndEdges();
     bool TakeFainterSteps();
     EndEdge EdgeOnBorder(End end, double slope) const;

@@ -107,6 +107,20 @@ bool IsTiltAcceptable(const FittedLine& line) {
     return false;
 }
 
+bool IsBefore(int position, std::optional<int> limit, ScanDirection direction) {
+    if (!limit) return true;
+    return direction == ScanDirection::Forward ? position < *limit : position > *limit;
+}
+
+/// Where the rises of a line stop being the paper's edge: at its first fall, after which a rise ends something dark
+/// on the paper, such as a caption. None for a rule of falls.
+std::optional<int> EndOfRises(const cv::Mat& image, Axis axis, int line, ScanDirection direction, int maxLength,
+                              StepRule rule) {
+    if (rule.sense == StepSense::Fall) return std::nullopt;
+    rule.sense = StepSense::Fall;
+    return FallingEdgeScanner(image, axis, line, direction, maxLength, rule).FindNextLasting();
+}
+
 // The top and bottom edges.
 
 Points FindEndCandidates(const cv::Mat& image, ScanDirection direction, const StepRule& rule) {
@@ -114,7 +128,8 @@ Points FindEndCandidates(const cv::Mat& image, ScanDirection direction, const St
     for (const int x : SamplePositions(0, image.cols - 1)) {
         const std::optional<int> y =
             FallingEdgeScanner(image, Axis::Y, x, direction, kSearchHeight, rule).FindNextLasting();
-        if (y) candidates.push_back(MakePoint(x, *y));
+        const std::optional<int> end = EndOfRises(image, Axis::Y, x, direction, kSearchHeight, rule);
+        if (y && IsBefore(*y, end, direction)) candidates.push_back(MakePoint(x, *y));
     }
     return candidates;
 }
@@ -206,7 +221,8 @@ Points FindSideCandidates(const cv::Mat& image, const Points& ends, const Fitted
         FallingEdgeScanner scanner(image, Axis::X, y, direction, image.cols, rule);
         std::optional<int> x = scanner.FindNextLasting();
         while (x && !kSideWindow.Contains(*x - expected.At(y), direction)) x = scanner.FindNextLasting();
-        if (x) candidates.push_back(MakePoint(y, *x));
+        if (x && IsBefore(*x, EndOfRises(image, Axis::X, y, direction, image.cols, rule), direction))
+            candidates.push_back(MakePoint(y, *x));
     }
     return candidates;
 }

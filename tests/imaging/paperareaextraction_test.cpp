@@ -36,8 +36,13 @@ cv::Mat WithNoise(const cv::Mat& clean, double sigma) {
     return scan;
 }
 
-void ExpectNear(const Quad& found, const Quad& truth) {
-    for (size_t i = 0; i < 4; ++i) EXPECT_LE(cv::norm(found.Corners()[i] - truth.Corners()[i]), 2) << "corner " << i;
+/// A faint edge is seen through a slit of 25 columns or rows, across which an edge turned by 2 degrees moves by nearly
+/// a pixel.
+constexpr double kFaintEdgeTolerance = 2.5;
+
+void ExpectNear(const Quad& found, const Quad& truth, double tolerance = 2) {
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_LE(cv::norm(found.Corners()[i] - truth.Corners()[i]), tolerance) << "corner " << i;
 }
 
 TEST(LineFitter, FitsALineAndRemovesItsOutlier) {
@@ -84,8 +89,37 @@ TEST(PaperArea, FindsAPaperNearlyAsBrightAsTheBacking) {
     // Its edges fall by less than a step must, and the noise lets a few of them through.
     for (const uint8_t level : {232, 238, 240}) {
         SCOPED_TRACE(static_cast<int>(level));
-        ExpectNear(FindPaper(WithNoise(ScanOf(TurnedPaper(2), level), 1.5)), TurnedPaper(2));
+        ExpectNear(FindPaper(WithNoise(ScanOf(TurnedPaper(2), level), 1.5)), TurnedPaper(2), kFaintEdgeTolerance);
     }
+}
+
+TEST(PaperArea, FindsAFaintEdgeUnderALoudSensor) {
+    // A fall of 8 or 10 levels under a noise of 4 stands far above that noise seen through the 25 columns between two
+    // sampled ones, but not through 5.
+    for (const uint8_t level : {235, 237}) {
+        SCOPED_TRACE(static_cast<int>(level));
+        ExpectNear(FindPaper(WithNoise(ScanOf(TurnedPaper(2), level), 4)), TurnedPaper(2), kFaintEdgeTolerance);
+    }
+}
+
+TEST(PaperArea, FindsAPaperBrighterThanTheBacking) {
+    for (const uint8_t level : {kBacking + 5, kBacking + 8}) {
+        SCOPED_TRACE(static_cast<int>(level));
+        ExpectNear(FindPaper(WithNoise(ScanOf(TurnedPaper(2), level), 1.5)), TurnedPaper(2), kFaintEdgeTolerance);
+    }
+}
+
+TEST(PaperArea, TakesNoCaptionsFootForThePapersEdge) {
+    // On a paper as bright as the backing, a line of text whose letters rise to three heights shows no edge by its top;
+    // its foot is a straight rise, but one that a fall comes before.
+    cv::Mat scan(1300, 1200, CV_8UC1, kBacking);
+    for (int x = 400, letter = 0; x <= 800; x += 25, ++letter) {
+        const int top = 220 + 40 * (letter % 3);
+        scan(cv::Rect(x - 12, top, 25, 330 - top)) = 60;
+    }
+    PaperAreaExtraction extraction;
+    EXPECT_EQ(extraction.Exec(WithNoise(scan, 1.5)), AlgoResult::SUCCESS);
+    EXPECT_FALSE(extraction.AreEdgesSupported());
 }
 
 TEST(PaperArea, KnowsWhenTheEdgesItFoundAreTheBackingsNoise) {
@@ -114,7 +148,7 @@ TEST(PaperArea, TakesTheBorderForAnEdgeThatItCannotTrust) {
     // Without a top or a bottom edge the paper is not told from the backing at all.
     const Quad border = Quad::Of({0, 0, 1199, 1299});
     for (const cv::Mat& scan : {cv::Mat(1300, 1200, CV_8UC1, kBacking), ScanOf(TurnedPaper(11)),
-                                WithNoise(ScanOf(TurnedPaper(2), kBacking + 5), 1.5)}) {
+                                WithNoise(ScanOf(TurnedPaper(2), kBacking + 2), 1.5)}) {
         PaperAreaExtraction extraction;
         EXPECT_EQ(extraction.Exec(scan), AlgoResult::SUCCESS);
         EXPECT_EQ(extraction.CisPaperRect(), border);

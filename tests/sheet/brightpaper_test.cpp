@@ -89,10 +89,14 @@ INSTANTIATE_TEST_SUITE_P(
                                kCaption, false),
                     {.position = 0.2445, .skew = -2.4548, .stretch = 1.00135},
                     {.blur = 0.755, .noise = 1.01, .deadLines = 2, .seed = 148}},
-        // No edge falls from the backing to a paper brighter than it: the paper cannot be told. (Where a caption or
-        // the chart itself lies across much of the sheet, its own top is still taken for the paper's top edge.)
+        // No edge falls from the backing to a paper brighter than it, but each rises to it.
         BrightSheet{"StripOnPaperBrighterThanTheBacking",
                     OnBrightA4(289, 251, kStrip, "", false),
+                    {.position = 0.8169, .skew = -0.622, .stretch = 1.00296},
+                    {.blur = 0.971, .noise = 2.744, .deadLines = 2, .seed = 289}},
+        // A level away from the backing, the paper cannot be told.
+        BrightSheet{"StripOnPaperAsBrightAsTheBacking",
+                    OnBrightA4(289, 246, kStrip, "", false),
                     {.position = 0.8169, .skew = -0.622, .stretch = 1.00296},
                     {.blur = 0.971, .noise = 2.744, .deadLines = 2, .seed = 289},
                     false}),
