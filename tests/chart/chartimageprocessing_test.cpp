@@ -105,9 +105,10 @@ TEST_F(ChartRecognition, SucceedsWithAnyChartAndTakesTheTypeFromEmptyOnes) {
 }
 
 // A row of patches as light as the paper parts a chart of five rows, so that its two pieces are cut out apart. Each is
-// read, and each is flagged, unless the pieces lie further apart than two missing rows.
+// read, and each is flagged, unless the pieces lie further apart than two missing rows. Where the patches of that row
+// are found after all, the pieces lie next to each other on the chart's grid.
 TEST_F(ChartRecognition, FlagsThePiecesOfAChartThatARowOfPaleTintsParted) {
-    for (const int missingRows : {1, 2, 3}) {
+    for (const int missingRows : {0, 1, 2, 3}) {
         SCOPED_TRACE(missingRows);
         charts_.RemoveIf([](const ChartImageBase&) { return true; });
         sheet_.image.setTo(kPaper);
@@ -116,9 +117,12 @@ TEST_F(ChartRecognition, FlagsThePiecesOfAChartThatARowOfPaleTintsParted) {
         const int pitch = kPatch + 12;
         sheet_.image(cv::Rect(kOrigin + cv::Point(0, 2 * pitch), cv::Size(5 * pitch, missingRows * pitch))) = kPaper;
         const cv::Size pieceSize(5 * pitch - 12, 2 * pitch - 12);
-        const ChartImageBase& upper = AddChart(cv::Rect(kOrigin, pieceSize) + cv::Point(-15, -15) + cv::Size(30, 30));
-        const ChartImageBase& lower = AddChart(cv::Rect(kOrigin + cv::Point(0, (2 + missingRows) * pitch), pieceSize) +
-                                               cv::Point(-15, -15) + cv::Size(30, 30));
+        const int rim = missingRows == 0 ? 5 : 15;  // pieces next to each other are cut out at the gap between them
+        const cv::Point rimCorner(-rim, -rim);
+        const cv::Size rims(2 * rim, 2 * rim);
+        const ChartImageBase& upper = AddChart(cv::Rect(kOrigin, pieceSize) + rimCorner + rims);
+        const ChartImageBase& lower =
+            AddChart(cv::Rect(kOrigin + cv::Point(0, (2 + missingRows) * pitch), pieceSize) + rimCorner + rims);
 
         ASSERT_EQ(Recognize(), AlgoResult::SUCCESS);
 
