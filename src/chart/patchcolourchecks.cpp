@@ -159,8 +159,8 @@ private:
     }
 
     /// Whether a spacer parts the cell at `position` of `line` from the one inward of it, against `outward`, and none
-    /// lies beyond it. Spacers lie only between two patches, so that cell is one, however like the paper it is; the
-    /// bars of a grid drawn around the patches lie on both sides.
+    /// lies beyond it. Spacers lie only between two patches, so that cell is one, however like the paper it is. The
+    /// bars of a grid drawn around the patches lie on both sides of it, and run on past the first and the last line.
     bool IsBehindSpacer(int line, int position, int outward) const {
         constexpr double kSpacerContrastMin = 10;  // grey levels: a light tint's, which no grain swallows
         const int inward = position - outward;
@@ -178,11 +178,19 @@ private:
                                          : Span{cellHigh + 1 + inset, nextLow - 1 - inset};
         const Span beyond = outward > 0 ? Span{cellHigh + 1 + inset, cellHigh + gap - inset}
                                         : Span{cellLow - gap + inset, cellLow - 1 - inset};
-        const auto spacer = BandLevel(sheet_.image, Band(cell, between));
-        const auto paper = spacer ? BandLevel(sheet_.image, Band(cell, beyond)) : std::nullopt;
-        const bool isBehind = spacer && paper && *spacer < *paper - kSpacerContrastMin;
-        Log_printf_("%s %d, cell %d: spacer %.2f, beyond %.2f -> %s\n", isRows_ ? "Row" : "Col", line, position,
-                    spacer.value_or(-1), paper.value_or(-1), TrueOrFalse(isBehind));
+        // Paper where the cell ends the line; the spacer, and the bars of a frame, lie well below it.
+        const double beyondLevel = BandLevel(sheet_.image, Band(cell, beyond)).value_or(0);
+        const auto isDark = [&](const Bounds& band) {
+            const auto level = BandLevel(sheet_.image, band);
+            return level && *level < beyondLevel - kSpacerContrastMin;
+        };
+        const auto [crossLow, crossHigh] = Across(cell);
+        const bool isFramed =
+            (line == 0 && isDark(Corner(between, {crossLow - gap + inset, crossLow - 1 - inset}))) ||
+            (line == LineCount() - 1 && isDark(Corner(between, {crossHigh + 1 + inset, crossHigh + gap - inset})));
+        const bool isBehind = isDark(Band(cell, between)) && !isFramed;
+        Log_printf_("%s %d, cell %d: beyond %.2f, framed %s -> %s\n", isRows_ ? "Row" : "Col", line, position,
+                    beyondLevel, TrueOrFalse(isFramed), TrueOrFalse(isBehind));
         return isBehind;
     }
 
@@ -195,8 +203,15 @@ private:
         return false;
     }
 
-    /// The extent of `box` along the lines' cells.
+    /// The extent of `box` along the lines' cells, and across them.
     Span Along(const Bounds& box) const { return isRows_ ? Span{box.left, box.right} : Span{box.top, box.bottom}; }
+    Span Across(const Bounds& box) const { return isRows_ ? Span{box.top, box.bottom} : Span{box.left, box.right}; }
+
+    /// The place over `along` along the lines and `across` across them.
+    Bounds Corner(const Span& along, const Span& across) const {
+        return isRows_ ? Bounds{along.low, across.low, along.high, across.high}
+                       : Bounds{across.low, along.low, across.high, along.high};
+    }
 
     /// The band over `span` along the line, across the patch `box` but for the edges that the histograms leave out.
     Bounds Band(const Bounds& box, const Span& span) const {

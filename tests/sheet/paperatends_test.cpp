@@ -100,15 +100,25 @@ TEST(PaperAtEnds, KeepsAPaperWhiteCellBeyondTheLastSpacerOfAStrip) {
     }
 }
 
-// The line guessed beyond the first spacer of a strip stays, though all of it looks like the paper beyond.
+// The line guessed beyond the first spacer of a strip stays, though all of it looks like the paper beyond. One guessed
+// beyond the frame of a grid drawn around the patches goes: the frame's bars run on past the strip's sides.
 TEST(PaperAtEnds, KeepsALineGuessedBeyondASpacer) {
-    for (const bool hasSpacer : {true, false}) {
-        SCOPED_TRACE(hasSpacer ? "spacer" : "no spacer");
-        SpacedStrip strip(Axis::X, 5, {1, 2, 3, 4}, hasSpacer ? std::set<int>{0, 1, 2, 3} : std::set<int>{1, 2, 3});
+    enum class Bars { Spacers, None, Frame };
+    for (const Bars bars : {Bars::Spacers, Bars::None, Bars::Frame}) {
+        SCOPED_TRACE(static_cast<int>(bars));
+        SpacedStrip strip(Axis::X, 5, {1, 2, 3, 4},
+                          bars == Bars::None ? std::set<int>{1, 2, 3} : std::set<int>{0, 1, 2, 3, 4});
+        if (bars == Bars::Frame) {
+            const Bounds first = strip.list.patches[1].quad.BoundingBox();
+            const Bounds last = strip.list.patches[4].quad.BoundingBox();
+            const cv::Rect frame(first.left - 19, first.top - 19, last.right - first.left + 39, 19);
+            strip.sheet.image(frame).setTo(kInk);
+            strip.sheet.image(frame + cv::Point(0, first.Height() + 19)).setTo(kInk);
+        }
         LineEquations cols(5, LineEquation{.direction = LineDirection::Vertical, .flags = kLineCentre});
         cols.front().flags |= kLineExtrapolated;
         MarkBlankOuterLines(strip.list, cols, Axis::X, strip.sheet);
-        EXPECT_EQ(LeftOut(strip.list), (hasSpacer ? std::set<Cell>{} : std::set<Cell>{{0, 0}}));
+        EXPECT_EQ(LeftOut(strip.list), (bars == Bars::Spacers ? std::set<Cell>{} : std::set<Cell>{{0, 0}}));
     }
 }
 
