@@ -19,8 +19,9 @@ constexpr double kOffGridMax = 0.1;
 /// other differ further, as a rule.
 constexpr double kPitchSpreadMax = 0.05;
 
-/// The lines that may be missing between two pieces of a chart.
-constexpr int kMissingLinesMin = 1;
+/// The lines that may be missing between two pieces of a chart: none, where the patches of a line that the pale tints
+/// took apart were found on both sides of it after all.
+constexpr int kMissingLinesMin = 0;
 constexpr int kMissingLinesMax = 2;
 
 /// From one patch centre to the next along `axis`, in pixels; the patch's own size when the list has one line only.
@@ -55,8 +56,8 @@ std::vector<const PatchInfo*> LineOf(const VQ::PatchList& list, Axis along, uint
     return patches;
 }
 
-/// Whether both ends of `line` lie on the grid that `other` continues along `along`, one or two lines beyond it, on
-/// the pitches given. Both hold the patches of one line.
+/// Whether both ends of `line` lie on the grid that `other` continues along `along`, next to it or one or two lines
+/// beyond it, on the pitches given. Both hold the patches of one line.
 bool EndsLieOnGrid(std::span<const PatchInfo* const> line, std::span<const PatchInfo* const> other, Axis along,
                    double pitch, double pitchAcross) {
     if (line.empty() || other.empty()) return false;
@@ -76,8 +77,8 @@ bool EndsLieOnGrid(std::span<const PatchInfo* const> line, std::span<const Patch
     return true;
 }
 
-/// Whether `high` goes on from `low` along `along` (Y: below it, X: to its right) on the same grid, after one or two
-/// missing lines. The pale tints may have taken a line's end off one of the pieces as well.
+/// Whether `high` goes on from `low` along `along` (Y: below it, X: to its right) on the same grid, at once or after
+/// one or two missing lines. The pale tints may have taken a line's end off one of the pieces as well.
 bool GoesOn(const VQ::PatchList& low, const VQ::PatchList& high, Axis along) {
     const Axis across = OtherAxis(along);
     if (!PitchesAgree(low, high, across) || !PitchesAgree(low, high, along)) return false;

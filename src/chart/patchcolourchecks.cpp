@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "diagnostics/logscope.h"
+#include "geometry/parameters.h"
 #include "geometry/rounding.h"
 #include "imaging/histogram1d.h"
 #include "imaging/utilfuncs.h"
@@ -43,14 +44,25 @@ std::optional<int> CommonestLevel(const cv::Mat& sheet, const Bounds& rect) {
 /// The grey level that halves the pixels inside `rect`, in fractions of a level: each level's pixels are taken to
 /// spread evenly over it. The scan's noise and a paper's grain average out in it, and the few dark pixels of a label or
 /// a speck of dust hardly move it. Nothing when the inside of `rect` is empty or off the image.
-std::optional<double> MedianLevel(const cv::Mat& sheet, const Bounds& rect) {
-    const auto counts = CalcRectAreaHistogram(sheet, rect);
-    if (!counts) return std::nullopt;
-    const double half = std::accumulate(counts->begin(), counts->end(), 0.0) / 2;
+double MedianLevel(const GreyCounts& counts) {
+    const double half = std::accumulate(counts.begin(), counts.end(), 0.0) / 2;
     double below = 0;
     int level = 0;
-    while (below + (*counts)[level] < half) below += (*counts)[level++];
-    return level - 0.5 + (half - below) / std::max<double>((*counts)[level], 1);
+    while (below + counts[level] < half) below += counts[level++];
+    return level - 0.5 + (half - below) / std::max<double>(counts[level], 1);
+}
+
+std::optional<double> MedianLevel(const cv::Mat& sheet, const Bounds& rect) {
+    const auto counts = CalcRectAreaHistogram(sheet, rect);
+    return counts ? std::optional(MedianLevel(*counts)) : std::nullopt;
+}
+
+/// The median level of the narrow band `rect`, left whole; nothing when it is empty or off the image.
+std::optional<double> BandLevel(const cv::Mat& sheet, const Bounds& rect) {
+    const Bounds inside = {std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, sheet.cols - 1),
+                           std::min(rect.bottom, sheet.rows - 1)};
+    if (IsRectInverted(inside)) return std::nullopt;
+    return MedianLevel(CalcRectAreaAverageAndHistogram(sheet, inside));
 }
 
 /// The commonest grey level of `a` minus that of `b`; the most there can be when either has none.
@@ -119,7 +131,9 @@ private:
         const double paperLevelMax = PaperLevelSpread(line, paper);
         const auto positionAt = [&](int step) { return outward > 0 ? LineLength() - 1 - step : step; };
         const auto isPaper = [&](int position) {
-            return IsDeleting(PatchAt(line, position)) || IsLikeThePaperBeside(line, position, paper, paperLevelMax);
+            if (IsDeleting(PatchAt(line, position))) return true;
+            return IsLikeThePaperBeside(line, position, paper, paperLevelMax) &&
+                   !IsBehindSpacer(line, position, outward);
         };
         // The cells that the other axis left out already belong to the empty end of its line: a grid has a short last
         // row or a short last column, not both, so they make no run of this line's own. An end of two, though, may be
@@ -142,6 +156,67 @@ private:
         list_.confidenceFlags |= ZR5_CONFIDENCE_W_WHITE_BORDER_DELETED;
         Log_printf_("%s %d: %d cells at its %s end marked as DELETED.\n", isRows_ ? "Row" : "Col", line, run,
                     outward > 0 ? "far" : "near");
+    }
+
+    /// Whether a spacer parts the cell at `position` of `line` from the one inward of it, against `outward`, and none
+    /// lies beyond it. Spacers lie only between two patches, so that cell is one, however like the paper it is. The
+    /// bars of a grid drawn around the patches lie on both sides of it, and run on past the first and the last line.
+    bool IsBehindSpacer(int line, int position, int outward) const {
+        constexpr double kSpacerContrastMin = 10;  // grey levels: a light tint's, which no grain swallows
+        const int inward = position - outward;
+        if (inward < 0 || inward >= LineLength()) return false;
+        const Bounds cell = PatchAt(line, position).quad.BoundingBox();
+        const Bounds next = PatchAt(line, inward).quad.BoundingBox();
+        const auto [cellLow, cellHigh] = Along(cell);
+        const auto [nextLow, nextHigh] = Along(next);
+        // Between the cells of a butted chart lie only their blurred edges, a pixel or two where the mean size of its
+        // patches falls short of its pitch.
+        const int gap = outward > 0 ? cellLow - nextHigh - 1 : nextLow - cellHigh - 1;
+        if (gap < (isRows_ ? gl_nGapWidthMin : gl_nGapHeightMin)) return false;
+        const int inset = gap / 4;  // keeps the blurred edges of the patches out
+        const Span between = outward > 0 ? Span{nextHigh + 1 + inset, cellLow - 1 - inset}
+                                         : Span{cellHigh + 1 + inset, nextLow - 1 - inset};
+        const Span beyond = outward > 0 ? Span{cellHigh + 1 + inset, cellHigh + gap - inset}
+                                        : Span{cellLow - gap + inset, cellLow - 1 - inset};
+        // Paper where the cell ends the line; the spacer, and the bars of a frame, lie well below it.
+        const double beyondLevel = BandLevel(sheet_.image, Band(cell, beyond)).value_or(0);
+        const auto isDark = [&](const Bounds& band) {
+            const auto level = BandLevel(sheet_.image, band);
+            return level && *level < beyondLevel - kSpacerContrastMin;
+        };
+        const auto [crossLow, crossHigh] = Across(cell);
+        const bool isFramed =
+            (line == 0 && isDark(Corner(between, {crossLow - gap + inset, crossLow - 1 - inset}))) ||
+            (line == LineCount() - 1 && isDark(Corner(between, {crossHigh + 1 + inset, crossHigh + gap - inset})));
+        const bool isBehind = isDark(Band(cell, between)) && !isFramed;
+        Log_printf_("%s %d, cell %d: beyond %.2f, framed %s -> %s\n", isRows_ ? "Row" : "Col", line, position,
+                    beyondLevel, TrueOrFalse(isFramed), TrueOrFalse(isBehind));
+        return isBehind;
+    }
+
+    /// Whether a spacer parts any cell of `line` from the line inward of it, against `outward`.
+    bool IsBehindSpacers(int line, int outward) const {
+        const LineComparison across(list_, isRows_ ? Axis::X : Axis::Y, sheet_);
+        for (int position = 0; position < LineLength(); ++position) {
+            if (across.IsBehindSpacer(position, line, outward)) return true;
+        }
+        return false;
+    }
+
+    /// The extent of `box` along the lines' cells, and across them.
+    Span Along(const Bounds& box) const { return isRows_ ? Span{box.left, box.right} : Span{box.top, box.bottom}; }
+    Span Across(const Bounds& box) const { return isRows_ ? Span{box.top, box.bottom} : Span{box.left, box.right}; }
+
+    /// The place over `along` along the lines and `across` across them.
+    Bounds Corner(const Span& along, const Span& across) const {
+        return isRows_ ? Bounds{along.low, across.low, along.high, across.high}
+                       : Bounds{across.low, along.low, across.high, along.high};
+    }
+
+    /// The band over `span` along the line, across the patch `box` but for the edges that the histograms leave out.
+    Bounds Band(const Bounds& box, const Span& span) const {
+        return isRows_ ? Bounds{span.low, box.top + kPatchInsideMargin, span.high, box.bottom - kPatchInsideMargin}
+                       : Bounds{box.left + kPatchInsideMargin, span.low, box.right - kPatchInsideMargin, span.high};
     }
 
     /// How many cells the other axis has left out at the end, on the side of `outward`, of its line through `position`.
@@ -215,7 +290,8 @@ private:
         const std::optional<Span> reference = FindSpan(neighbour);
         if (!reference) return false;
 
-        const bool isBlank = LeavesScan(*reference) || LooksLike(line, neighbour, *reference);
+        const bool isBlank = LeavesScan(*reference) ||
+                             (!IsBehindSpacers(line, neighbour - line) && LooksLike(line, neighbour, *reference));
         if (isBlank) MarkDeleted(line);
         Log_printf_("%s(%s:%d %s2:%d) -> %s", name, Word(), line, Word(), neighbour, TrueOrFalse(isBlank));
         if (isRows_) Log_printf_(" (elapsed: %G(s))", stopwatch.Seconds());

@@ -68,8 +68,11 @@ private:
 
     // In patchlinefittercentres.cpp.
     int CountPatchesToBorder(const char* borderName, double border, const LineEquation& edge, double distance) const;
-    void ExtrapolateLow(const LineGroup& first, int imageLength, LineEquations& centres) const;
-    void ExtrapolateHigh(const LineGroup& last, int imageLength, LineEquations& centres) const;
+    bool IsSpacerBeyond(const LineEquation& edge, int outward) const;
+    int CountPatchesBeyond(const char* borderName, double border, const LineEquation& edge, double distance,
+                           bool isSpacerBeyond) const;
+    void ExtrapolateLow(const LineGroup& first, bool isSpacerBeyond, int imageLength, LineEquations& centres) const;
+    void ExtrapolateHigh(const LineGroup& last, bool isSpacerBeyond, int imageLength, LineEquations& centres) const;
 
     const ChartImageBase& chart_;
     LineEquations lines_;

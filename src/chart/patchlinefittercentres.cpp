@@ -1,7 +1,9 @@
 // The centre lines of a fitted chain of boundaries.
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include "chart/patchlinefitter.h"
@@ -95,12 +97,19 @@ LineEquations PatchLineFitter::GetCenterLines() const {
     if (chain.empty()) {
         Log_puts_("Valid patch edge line not found.\n");
     } else {
-        ExtrapolateLow(chain.front(), imageLength, centres);
+        // Only a chain of two patches or more shows the gaps between them; one of a single patch may take for a gap
+        // what lies between it and a bar beside the chart.
+        const bool showsGaps = chain.size() > 2;
+        const LineEquation& lowEdge = chain.front().Last();
+        const LineEquation& highEdge = chain.back().First();
+        const bool isSpacerLow = showsGaps && IsSpacerBeyond(lowEdge, -1);
+        const bool isSpacerHigh = showsGaps && IsSpacerBeyond(highEdge, +1);
+        ExtrapolateLow(chain.front(), isSpacerLow && !isSpacerHigh, imageLength, centres);
         for (size_t i = 1; i < chain.size(); ++i) {
             const ChainEnds ends = {.isLowOutermost = i == 1, .isHighOutermost = i + 1 == chain.size()};
             AppendCentresBetween(chain[i - 1], chain[i], ends, {sizes_.meanPatch, sizes_.meanGap}, centres);
         }
-        ExtrapolateHigh(chain.back(), imageLength, centres);
+        ExtrapolateHigh(chain.back(), isSpacerHigh && !isSpacerLow, imageLength, centres);
     }
 
     LogCenterLines(centres);
@@ -124,18 +133,44 @@ int PatchLineFitter::CountPatchesToBorder(const char* borderName, double border,
     return count;
 }
 
-void PatchLineFitter::ExtrapolateLow(const LineGroup& first, int imageLength, LineEquations& centres) const {
+/// Whether the next line beyond `edge`, the outermost patch edge at one end of the chain (`outward` -1 at the low end,
+/// +1 at the high end), lies a gap of the chart away, as the far edge of a spacer does. Spacers lie only between two
+/// patches, so a patch lies beyond such a one, however much it looks like the paper; the caller tells it from a frame
+/// around the chart, which shows at both ends.
+bool PatchLineFitter::IsSpacerBeyond(const LineEquation& edge, int outward) const {
+    if (sizes_.meanGap <= 0) return false;
+    const auto isBeyond = [&](const LineEquation& line) { return (line.intercept - edge.intercept) * outward > 0; };
+    std::optional<double> nearest;
+    for (const LineEquation& line : lines_) {
+        const double distance = std::abs(line.intercept - edge.intercept);
+        if (isBeyond(line) && (!nearest || distance < *nearest)) nearest = distance;
+    }
+    return nearest && std::abs(*nearest - sizes_.meanGap) <= sizes_.meanGap / 2;
+}
+
+/// The patch beyond a spacer at the end of the chain is there even where the image ends before most of it: at least
+/// one line goes beyond. It is still a guess: the patch list keeps it by its spacer.
+int PatchLineFitter::CountPatchesBeyond(const char* borderName, double border, const LineEquation& edge,
+                                        double distance, bool isSpacerBeyond) const {
+    const int count = CountPatchesToBorder(borderName, border, edge, distance);
+    if (isSpacerBeyond) Log_printf_("%s: a spacer ends the chain; a patch lies beyond it.\n", borderName);
+    return isSpacerBeyond ? std::max(count, 1) : count;
+}
+
+void PatchLineFitter::ExtrapolateLow(const LineGroup& first, bool isSpacerBeyond, int imageLength,
+                                     LineEquations& centres) const {
     const LineEquation& edge = first.Last();
     const int lowest = -(imageLength / 2);
-    const int count = CountPatchesToBorder("lowest", lowest, edge, edge.intercept - lowest);
+    const int count = CountPatchesBeyond("lowest", lowest, edge, edge.intercept - lowest, isSpacerBeyond);
     const double intercept = edge.intercept + 0.5 * sizes_.meanPatch - count * sizes_.MeanInterval();
     AppendExtrapolated(edge, intercept, sizes_.MeanInterval(), count, centres);
 }
 
-void PatchLineFitter::ExtrapolateHigh(const LineGroup& last, int imageLength, LineEquations& centres) const {
+void PatchLineFitter::ExtrapolateHigh(const LineGroup& last, bool isSpacerBeyond, int imageLength,
+                                      LineEquations& centres) const {
     const LineEquation& edge = last.First();
     const int highest = imageLength - imageLength / 2 - 1;
-    const int count = CountPatchesToBorder("highest", highest, edge, highest - edge.intercept);
+    const int count = CountPatchesBeyond("highest", highest, edge, highest - edge.intercept, isSpacerBeyond);
     const double intercept = edge.intercept + sizes_.meanGap + 0.5 * sizes_.meanPatch;
     AppendExtrapolated(edge, intercept, sizes_.MeanInterval(), count, centres);
 }

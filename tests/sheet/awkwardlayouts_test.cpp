@@ -144,7 +144,26 @@ std::vector<Layout> Layouts() {
         .cols = 1,
         .patchSize = {13.8, 13.6},
         .inks = {{178, 178, 178}, {177, 177, 177}, {65, 65, 65}, {69, 69, 69}, {91, 91, 91}, {144, 144, 144}}};
+    // A spacer lies only between two patches: beyond the last one of a strip lies a patch, however like the paper.
+    sim::AreaDesign endsInPaperWhite = {.origin = {40, 30},
+                                        .rows = 10,
+                                        .cols = 1,
+                                        .patchSize = {9, 7.8},
+                                        .gap = {0, 2.3},
+                                        .palette = sim::Palette::Strong};
+    endsInPaperWhite.inks = sim::ChooseInks(sim::Palette::Strong, endsInPaperWhite.PatchCount(), random);
+    endsInPaperWhite.inks.back() = sim::kNoInk;
+    sim::AreaDesign beginsWithPaperWhite = {.origin = {18, 40},
+                                            .rows = 1,
+                                            .cols = 6,
+                                            .patchSize = {13, 13},
+                                            .gap = {2, 0},
+                                            .palette = sim::Palette::Strong};
+    beginsWithPaperWhite.inks = sim::ChooseInks(sim::Palette::Strong, beginsWithPaperWhite.PatchCount(), random);
+    beginsWithPaperWhite.inks.front() = sim::kNoInk;
     return {
+        {"StripWithTonedSpacersEndingInPaperWhite", WithTonedSpacers(endsInPaperWhite), {.skew = 0.8}},
+        {"StripWithTonedSpacersBeginningWithPaperWhite", WithTonedSpacers(beginsWithPaperWhite), {.skew = -0.6}},
         // Spacers over a quarter of a patch wide: wider than a gap may be beside such patches.
         {"StripWithTonedSpacers",
          WithTonedSpacers({.origin = {18, 40},

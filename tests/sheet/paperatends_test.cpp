@@ -52,4 +52,74 @@ TEST(PaperAtEnds, LeavesOutTheEmptyPlacesOfATurnedShortColumnBesideAColumnLeftOu
     EXPECT_EQ(LeftOut(list), expected);
 }
 
+/// A strip of `cells` along `axis`, 81 pixels square at a pitch of 100, on a sheet of paper: the cells in `inked` are
+/// printed, and so is a spacer that fills the gap after each cell in `spacersAfter`.
+struct SpacedStrip {
+    VQ::PatchList list;
+    VQImageBase sheet;
+
+    SpacedStrip(Axis axis, int cells, const std::set<int>& inked, const std::set<int>& spacersAfter) {
+        constexpr int kHalf = 40;
+        constexpr int kGap = 19;
+        const bool isRow = axis == Axis::X;
+        list = MakePatchList({.rows = static_cast<uint16_t>(isRow ? 1 : cells),
+                              .cols = static_cast<uint16_t>(isRow ? cells : 1),
+                              .firstCentre = {150, 150},
+                              .pitch = 100});
+        cv::Mat content(cells * 100 + 200, cells * 100 + 200, CV_8UC1, cv::Scalar(kPaper));
+        for (PatchInfo& patch : list.patches) {
+            const cv::Point centre(cvRound(patch.centre.x), cvRound(patch.centre.y));
+            patch.quad = Quad::Of({centre.x - kHalf, centre.y - kHalf, centre.x + kHalf, centre.y + kHalf});
+            const int cell = isRow ? patch.col : patch.row;
+            const cv::Rect box = patch.quad.BoundingBox().Rect();
+            if (inked.contains(cell)) content(box).setTo(kInk);
+            const cv::Rect spacer =
+                isRow ? cv::Rect(box.br().x, box.y, kGap, box.height) : cv::Rect(box.x, box.br().y, box.width, kGap);
+            if (spacersAfter.contains(cell)) content(spacer).setTo(kInk);
+        }
+        sheet.SetImage(content);
+    }
+};
+
+// Spacers lie only between two patches, so the cell beyond the last spacer of a strip is a patch however like the paper
+// it is. Without that spacer it may be an empty place; with a bar beyond it too the bars are a grid's, which runs past
+// empty places as well.
+TEST(PaperAtEnds, KeepsAPaperWhiteCellBeyondTheLastSpacerOfAStrip) {
+    struct Case {
+        const char* name;
+        std::set<int> spacersAfter;
+        bool isLeftOut;
+    };
+    for (const auto& [name, spacersAfter, isLeftOut] :
+         {Case{"spacer before it", {0, 1, 2, 3}, false}, Case{"no spacer before it", {0, 1, 2}, true},
+          Case{"bars on both sides", {0, 1, 2, 3, 4}, true}}) {
+        SCOPED_TRACE(name);
+        SpacedStrip strip(Axis::Y, 5, {0, 1, 2, 3}, spacersAfter);
+        MarkPaperAtEnds(strip.list, Axis::X, strip.sheet);
+        EXPECT_EQ(LeftOut(strip.list), (isLeftOut ? std::set<Cell>{{4, 0}} : std::set<Cell>{}));
+    }
+}
+
+// The line guessed beyond the first spacer of a strip stays, though all of it looks like the paper beyond. One guessed
+// beyond the frame of a grid drawn around the patches goes: the frame's bars run on past the strip's sides.
+TEST(PaperAtEnds, KeepsALineGuessedBeyondASpacer) {
+    enum class Bars { Spacers, None, Frame };
+    for (const Bars bars : {Bars::Spacers, Bars::None, Bars::Frame}) {
+        SCOPED_TRACE(static_cast<int>(bars));
+        SpacedStrip strip(Axis::X, 5, {1, 2, 3, 4},
+                          bars == Bars::None ? std::set<int>{1, 2, 3} : std::set<int>{0, 1, 2, 3, 4});
+        if (bars == Bars::Frame) {
+            const Bounds first = strip.list.patches[1].quad.BoundingBox();
+            const Bounds last = strip.list.patches[4].quad.BoundingBox();
+            const cv::Rect frame(first.left - 19, first.top - 19, last.right - first.left + 39, 19);
+            strip.sheet.image(frame).setTo(kInk);
+            strip.sheet.image(frame + cv::Point(0, first.Height() + 19)).setTo(kInk);
+        }
+        LineEquations cols(5, LineEquation{.direction = LineDirection::Vertical, .flags = kLineCentre});
+        cols.front().flags |= kLineExtrapolated;
+        MarkBlankOuterLines(strip.list, cols, Axis::X, strip.sheet);
+        EXPECT_EQ(LeftOut(strip.list), (bars == Bars::Spacers ? std::set<Cell>{} : std::set<Cell>{{0, 0}}));
+    }
+}
+
 }  // namespace
