@@ -97,6 +97,10 @@ LineEquations PatchLineFitter::GetCenterLines() const {
     if (chain.empty()) {
         Log_puts_("Valid patch edge line not found.\n");
     } else {
+        const MeanSizes sizes = {sizes_.meanPatch, sizes_.meanGap};
+        const auto endsAt = [&](size_t i) {
+            return ChainEnds{.isLowOutermost = i == 1, .isHighOutermost = i + 1 == chain.size()};
+        };
         // Only a chain of two patches or more shows the gaps between them; one of a single patch may take for a gap
         // what lies between it and a bar beside the chart.
         const bool showsGaps = chain.size() > 2;
@@ -104,12 +108,17 @@ LineEquations PatchLineFitter::GetCenterLines() const {
         const LineEquation& highEdge = chain.back().First();
         const bool isSpacerLow = showsGaps && IsSpacerBeyond(lowEdge, -1);
         const bool isSpacerHigh = showsGaps && IsSpacerBeyond(highEdge, +1);
-        ExtrapolateLow(chain.front(), isSpacerLow && !isSpacerHigh, imageLength, centres);
-        for (size_t i = 1; i < chain.size(); ++i) {
-            const ChainEnds ends = {.isLowOutermost = i == 1, .isHighOutermost = i + 1 == chain.size()};
-            AppendCentresBetween(chain[i - 1], chain[i], ends, {sizes_.meanPatch, sizes_.meanGap}, centres);
-        }
-        ExtrapolateHigh(chain.back(), isSpacerHigh && !isSpacerLow, imageLength, centres);
+        // A frame around the chart may show only its far edge at one end, where the patches then begin or end a gap
+        // in from the chain's outermost line.
+        const size_t last = chain.size() - 1;
+        const bool isFrameLow =
+            last > 0 && EdgesOfPatches(chain[0], chain[1], endsAt(1), sizes).first != lowEdge.intercept;
+        const bool isFrameHigh =
+            last > 0 && EdgesOfPatches(chain[last - 1], chain[last], endsAt(last), sizes).second != highEdge.intercept;
+        ExtrapolateLow(chain.front(), isSpacerLow && !(isSpacerHigh || isFrameHigh), imageLength, centres);
+        for (size_t i = 1; i < chain.size(); ++i)
+            AppendCentresBetween(chain[i - 1], chain[i], endsAt(i), sizes, centres);
+        ExtrapolateHigh(chain.back(), isSpacerHigh && !(isSpacerLow || isFrameLow), imageLength, centres);
     }
 
     LogCenterLines(centres);
