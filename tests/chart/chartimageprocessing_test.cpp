@@ -174,6 +174,27 @@ TEST_F(ChartRecognition, ReadsAChartThatALineOfPaleTintsPartedAsOne) {
     }
 }
 
+// Two charts on one grid with a row of bare paper between them, at the paper's edge: one pitch beyond the row's end
+// lies the white outside the paper, which is no measure of the bare paper between the charts. They stay apart.
+TEST_F(ChartRecognition, KeepsApartTwoChartsOnOneGridAtThePapersEdge) {
+    const int pitch = kPatch + 12;
+    const cv::Rect grid = DrawGrid(5, 5, 12);
+    sheet_.image(cv::Rect(kOrigin + cv::Point(0, 2 * pitch), cv::Size(5 * pitch, pitch))) = kPaper;
+    sheet_.image.colRange(grid.br().x + 12, sheet_.image.cols) = 255;
+    const cv::Size pieceSize(5 * pitch - 12, 2 * pitch - 12);
+    AddChart(cv::Rect(kOrigin, pieceSize) + cv::Point(-5, -5) + cv::Size(10, 10));
+    AddChart(cv::Rect(kOrigin + cv::Point(0, 3 * pitch), pieceSize) + cv::Point(-5, -5) + cv::Size(10, 10));
+
+    ASSERT_EQ(Recognize(), AlgoResult::SUCCESS);
+
+    ASSERT_EQ(charts_.Number(), 2U);
+    for (size_t i = 0; i < charts_.Number(); ++i) {
+        EXPECT_EQ(charts_.GetAt(i)->patchList.rows, 2U);
+        EXPECT_EQ(charts_.GetAt(i)->patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH,
+                  ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH);
+    }
+}
+
 // The pale tints take the first row of a chart's last line too, but for a patch of its own and two at its end, which
 // lie a pitch apart: the line shows only its patches' size, which the gaps leave short of the pitch. The chart made
 // whole takes in the single patch as well.
