@@ -269,3 +269,28 @@ TEST_F(ChartRecognition, LeavesTwoChartsOfOnePitchOffEachOthersGridUnflagged) {
         EXPECT_EQ(lower.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, flags);
     }
 }
+
+// Two strips of a row each, of patches 100 and 60 px tall, two patch heights of the first apart. A single row shows no
+// pitch down the sheet, only its patches' height, and these differ: they are strips of their own.
+TEST_F(ChartRecognition, LeavesTwoSingleRowsOfDifferentHeightsUnflagged) {
+    const int pitch = kPatch + 12;
+    const int lowHeight = 60;
+    const cv::Point lowOrigin = kOrigin + cv::Point(0, 2 * kPatch + (kPatch - lowHeight) / 2);
+    for (int col = 0; col < 5; ++col) {
+        const int level = col % 2 == 0 ? 20 : 140;
+        sheet_.image(cv::Rect(kOrigin + cv::Point(col * pitch, 0), cv::Size(kPatch, kPatch))) = level;
+        sheet_.image(cv::Rect(lowOrigin + cv::Point(col * pitch, 0), cv::Size(kPatch, lowHeight))) = level;
+    }
+    const cv::Point rim(15, 15);
+    const ChartImageBase& high = AddChart(cv::Rect(kOrigin - rim, kOrigin + cv::Point(5 * pitch - 12, kPatch) + rim));
+    const ChartImageBase& low =
+        AddChart(cv::Rect(lowOrigin - rim, lowOrigin + cv::Point(5 * pitch - 12, lowHeight) + rim));
+
+    ASSERT_EQ(Recognize(), AlgoResult::SUCCESS);
+
+    ASSERT_EQ(charts_.Number(), 2U);
+    ASSERT_EQ(high.patchList.patches.size(), 5U);
+    ASSERT_EQ(low.patchList.patches.size(), 5U);
+    EXPECT_EQ(high.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, 0U);
+    EXPECT_EQ(low.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, 0U);
+}
