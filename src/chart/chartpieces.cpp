@@ -38,9 +38,10 @@ double CommonPitch(const VQ::PatchList& list, const VQ::PatchList& other, Axis a
     return PitchAlong(!ShowsPitch(list, axis) && ShowsPitch(other, axis) ? other : list, axis);
 }
 
-/// Whether the pitches of `a` and `b` along `axis` agree, as far as both show one.
+/// Whether the pitches of `a` and `b` along `axis` agree. Where only one of them shows a pitch there is nothing to
+/// compare; where neither does, the sizes of their patches must agree.
 bool PitchesAgree(const VQ::PatchList& a, const VQ::PatchList& b, Axis axis) {
-    if (!ShowsPitch(a, axis) || !ShowsPitch(b, axis)) return true;
+    if (ShowsPitch(a, axis) != ShowsPitch(b, axis)) return true;
     const double pitch = PitchAlong(a, axis);
     return std::abs(PitchAlong(b, axis) - pitch) <= kPitchSpreadMax * pitch;
 }

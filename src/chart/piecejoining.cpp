@@ -85,9 +85,10 @@ Bounds Inside(const PatchInfo& patch) {
     return {box.left + marginX, box.top + marginY, box.right - marginX, box.bottom - marginY};
 }
 
-/// Whether a patch of the row (Y) or column (X) `line` of `whole` is printed: whether its median level lies off that of
-/// the bare paper one pitch beyond both ends of the line by more than that paper scatters, from kPaperScatterMin to
-/// kPaperScatterMax. False when neither of those places lies on the scan.
+/// Whether a patch of the row (Y) or column (X) `line` of `whole` is printed: whether its median level lies off those
+/// of the places one pitch beyond both ends of the line by more than the paper scatters, from kPaperScatterMin to
+/// kPaperScatterMax. Off each of them, since one of those places may lie beyond the paper's edge or on other print,
+/// and the other then stands alone for the bare paper. False when neither lies on the scan.
 bool HoldsPrintedPatch(const VQ::PatchList& whole, Axis axis, uint32_t line, const VQImageBase& sheet) {
     std::vector<const PatchInfo*> patches;
     for (uint32_t position = 0; position < (axis == Axis::Y ? whole.cols : whole.rows); ++position) {
@@ -105,14 +106,14 @@ bool HoldsPrintedPatch(const VQ::PatchList& whole, Axis axis, uint32_t line, con
     }
     if (paper.empty()) return false;
     const auto [lightest, darkest] = std::ranges::minmax(paper);
-    const double paperLevel = (lightest + darkest) / 2;
     const double scatter = std::clamp(darkest - lightest + kPaperScatterMin, kPaperScatterMin, kPaperScatterMax);
     return std::ranges::any_of(patches, [&](const PatchInfo* patch) {
         const auto level = MedianLevel(sheet, Inside(*patch));
-        Log_printf_("%s %u, cell (%u %u): median %.2f, paper %.2f\n", axis == Axis::Y ? "Row" : "Col", line,
+        Log_printf_("%s %u, cell (%u %u): median %.2f, paper %.2f and %.2f\n", axis == Axis::Y ? "Row" : "Col", line,
                     static_cast<unsigned>(patch->row), static_cast<unsigned>(patch->col), level.value_or(-1),
-                    paperLevel);
-        return level && std::abs(*level - paperLevel) > scatter;
+                    paper.front(), paper.back());
+        return level &&
+               std::ranges::all_of(paper, [&](double paperLevel) { return std::abs(*level - paperLevel) > scatter; });
     });
 }
 

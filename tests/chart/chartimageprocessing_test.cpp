@@ -179,6 +179,27 @@ TEST_F(ChartRecognition, ReadsAChartThatALineOfPaleTintsPartedAsOne) {
     }
 }
 
+// Two charts on one grid with a row of bare paper between them, at the paper's edge: one pitch beyond the row's end
+// lies the white outside the paper, which is no measure of the bare paper between the charts. They stay apart.
+TEST_F(ChartRecognition, KeepsApartTwoChartsOnOneGridAtThePapersEdge) {
+    const int pitch = kPatch + 12;
+    const cv::Rect grid = DrawGrid(5, 5, 12);
+    sheet_.image(cv::Rect(kOrigin + cv::Point(0, 2 * pitch), cv::Size(5 * pitch, pitch))) = kPaper;
+    sheet_.image.colRange(grid.br().x + 12, sheet_.image.cols) = 255;
+    const cv::Size pieceSize(5 * pitch - 12, 2 * pitch - 12);
+    AddChart(cv::Rect(kOrigin, pieceSize) + cv::Point(-5, -5) + cv::Size(10, 10));
+    AddChart(cv::Rect(kOrigin + cv::Point(0, 3 * pitch), pieceSize) + cv::Point(-5, -5) + cv::Size(10, 10));
+
+    ASSERT_EQ(Recognize(), AlgoResult::SUCCESS);
+
+    ASSERT_EQ(charts_.Number(), 2U);
+    for (size_t i = 0; i < charts_.Number(); ++i) {
+        EXPECT_EQ(charts_.GetAt(i)->patchList.rows, 2U);
+        EXPECT_EQ(charts_.GetAt(i)->patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH,
+                  ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH);
+    }
+}
+
 // The pale tints take the first row of a chart's last line too, but for a patch of its own and two at its end, which
 // lie a pitch apart: the line shows only its patches' size, which the gaps leave short of the pitch. The chart made
 // whole takes in the single patch as well.
@@ -252,4 +273,29 @@ TEST_F(ChartRecognition, LeavesTwoChartsOfOnePitchOffEachOthersGridUnflagged) {
         EXPECT_EQ(upper.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, flags);
         EXPECT_EQ(lower.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, flags);
     }
+}
+
+// Two strips of a row each, of patches 100 and 60 px tall, two patch heights of the first apart. A single row shows no
+// pitch down the sheet, only its patches' height, and these differ: they are strips of their own.
+TEST_F(ChartRecognition, LeavesTwoSingleRowsOfDifferentHeightsUnflagged) {
+    const int pitch = kPatch + 12;
+    const int lowHeight = 60;
+    const cv::Point lowOrigin = kOrigin + cv::Point(0, 2 * kPatch + (kPatch - lowHeight) / 2);
+    for (int col = 0; col < 5; ++col) {
+        const int level = col % 2 == 0 ? 20 : 140;
+        sheet_.image(cv::Rect(kOrigin + cv::Point(col * pitch, 0), cv::Size(kPatch, kPatch))) = level;
+        sheet_.image(cv::Rect(lowOrigin + cv::Point(col * pitch, 0), cv::Size(kPatch, lowHeight))) = level;
+    }
+    const cv::Point rim(15, 15);
+    const ChartImageBase& high = AddChart(cv::Rect(kOrigin - rim, kOrigin + cv::Point(5 * pitch - 12, kPatch) + rim));
+    const ChartImageBase& low =
+        AddChart(cv::Rect(lowOrigin - rim, lowOrigin + cv::Point(5 * pitch - 12, lowHeight) + rim));
+
+    ASSERT_EQ(Recognize(), AlgoResult::SUCCESS);
+
+    ASSERT_EQ(charts_.Number(), 2U);
+    ASSERT_EQ(high.patchList.patches.size(), 5U);
+    ASSERT_EQ(low.patchList.patches.size(), 5U);
+    EXPECT_EQ(high.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, 0U);
+    EXPECT_EQ(low.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, 0U);
 }
