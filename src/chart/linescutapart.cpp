@@ -15,8 +15,9 @@ constexpr int kInsideMargin = 12;
 /// scan's noise, averaged across the inside of a patch, moves them by a few levels at most.
 constexpr double kOneInkSpreadMax = 10;  // grey levels
 
-/// Two patches of one ink may neighbour each other anywhere; at this many places side by side they are one patch.
-constexpr int kPlacesMin = 3;
+/// Two patches of one ink may neighbour each other anywhere, and a few such pairs side by side happen by chance, as in
+/// a chart of three rows; at this many places they are one patch.
+constexpr int kPlacesMin = 5;
 
 /// How far apart the levels of the band from the centre of `from` to that of its neighbour `to` along `axis` lie, each
 /// averaged across the band, which spans the inside of `from`. Averaging across takes out the scan's noise; along the

@@ -11,11 +11,11 @@ namespace {
 
 constexpr int kPaper = 240;  // grey levels
 
-/// Four rows of four butted patches of 60 px.
-const PatchGrid kGrid{.rows = 4, .cols = 4, .firstCentre = {80, 80}, .pitch = 60};
+/// Six rows of six butted patches of 60 px.
+const PatchGrid kGrid{.rows = 6, .cols = 6, .firstCentre = {80, 80}, .pitch = 60};
 
-/// Its own ink for every patch: 13 levels from its neighbour in the row, 52 from that in the column.
-int InkOf(int row, int col) { return 20 + 13 * (row * kGrid.cols + col); }
+/// An ink for every patch, at least 35 levels from those of its neighbours in the row and the column.
+int InkOf(int row, int col) { return 20 + 35 * ((col + 3 * row) % 7); }
 
 struct Picture {
     const char* name;
@@ -48,7 +48,7 @@ TEST(LinesCutApart, AreToldFromNeighbouringLines) {
     for (const Picture& picture : kPictures) {
         SCOPED_TRACE(picture.name);
         VQ::PatchList list = MakePatchList(kGrid);
-        cv::Mat image(360, 360, CV_8UC1, cv::Scalar(kPaper));
+        cv::Mat image(480, 480, CV_8UC1, cv::Scalar(kPaper));
         for (const PatchInfo& patch : list.patches) {
             image(patch.quad.BoundingBox().Rect()).setTo(picture.ink(patch.row, patch.col));
         }
