@@ -1,5 +1,6 @@
 #include "chart/chartprocessorbase.h"
 
+#include "chart/linescutapart.h"
 #include "chart/patchcolourchecks.h"
 #include "chart/patchmetricsanalyses.h"
 #include "diagnostics/logscope.h"
@@ -38,6 +39,7 @@ AlgoResult ChartProcessorBase::PostProcess() {
 
     const AlgoResult result = CreatePatchList({Truncate(patchSize.width), Truncate(patchSize.height)}, confidence);
     EvaluateOutmostPatchConfidence(chart_.patchList, wholeImage_.image);
+    if (result == AlgoResult::SUCCESS) FlagLinesCutApart(chart_.patchList, wholeImage_.image);
     Log_timestamp_();
     Log_puts_("\n");
     return scope.Return(result);
