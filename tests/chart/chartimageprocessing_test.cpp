@@ -148,11 +148,8 @@ TEST_F(ChartRecognition, ReadsAChartThatALineOfPaleTintsPartedAsOne) {
         int missingRows;
         int level;
         bool isOne;
-    } cases[] = {{0, kPaper, true},
-                 {1, kPaper - 8, true},
-                 {2, kPaper - 8, true},
-                 {1, kPaper + 7, true},
-                 {1, kPaper, false}};
+    } cases[] = {
+        {0, kPaper, true}, {1, kPaper - 8, true}, {2, kPaper - 8, true}, {1, kPaper + 7, true}, {1, kPaper, false}};
     for (const auto& [missingRows, level, isOne] : cases) {
         SCOPED_TRACE(testing::Message() << missingRows << " rows at level " << level);
         charts_.RemoveIf([](const ChartImageBase&) { return true; });
