@@ -233,7 +233,7 @@ private:
     // The patches.
     AlgoResult DetectPatches(const std::optional<ChartMatrix>& matrix);
     AlgoResult DoChartExtraction(bool isMatrixMode);
-    AlgoResult DoChartRecognition();
+    AlgoResult DoChartRecognition(std::span<const Bounds> unreadAreas);
     void MakePatchLists();
     AlgoResult AdoptPatchLists(const PatchLists& lists);
     bool AddChartFor(VQ::PatchList& list);

@@ -52,7 +52,8 @@ std::unique_ptr<ChartProcessorBase> CreateChartProcessor(ChartImageBase& chart, 
     }
 }
 
-AlgoResult ChartImageProcessing::DoChartRecognition(ChartImageList& charts, const ChartImageBase& wholeImage) {
+AlgoResult ChartImageProcessing::DoChartRecognition(ChartImageList& charts, const ChartImageBase& wholeImage,
+                                                    std::span<const Bounds> unreadAreas) {
     const ResultScope scope("ChartImageProcessing::DoChartRecognition", "(edited:%d)", wholeImage.edited);
     AlgoResult sheetResult = AlgoResult::AREA_NOT_FOUND;
     for (const auto& chart : charts) {
@@ -61,7 +62,7 @@ AlgoResult ChartImageProcessing::DoChartRecognition(ChartImageList& charts, cons
         if (Weight(result) > Weight(sheetResult)) sheetResult = result;
     }
     JoinPiecesOfOneChart(charts, wholeImage, [&](ChartImageBase& chart) { return RecognizeChart(chart, wholeImage); });
-    FlagPiecesOfOneChart(charts, wholeImage.edited);
+    FlagPiecesOfOneChart(charts, unreadAreas, wholeImage.edited);
     scope.ReturnUntimed(sheetResult);
     Log_puts_("Processing Chart Done **********\n\n");
     LogTimeLine();

@@ -108,11 +108,10 @@ namespace {
 /// The overlap of [low1, high1] and [low2, high2], in pixels; 0 or less when they are apart.
 int Overlap(int low1, int high1, int low2, int high2) { return std::min(high1, high2) - std::max(low1, low2) + 1; }
 
-/// Whether `other`, a chart that yielded nothing, is a larger piece of the chart that `recognised` is a piece of: it
-/// lies beside it, no further off than the lines that may be missing between pieces, along most of its side.
-bool IsLargerPieceBeside(const ChartImageBase& recognised, const ChartImageBase& other) {
+/// Whether `beside`, the box of print that yielded nothing, is a larger piece of the chart that `recognised` is a piece
+/// of: it lies beside it, no further off than the lines that may be missing between pieces, along most of its side.
+bool IsLargerPieceBeside(const ChartImageBase& recognised, const Bounds& beside) {
     const Bounds box = recognised.quad.BoundingBox();
-    const Bounds beside = other.quad.BoundingBox();
     if (static_cast<int64_t>(beside.Width()) * beside.Height() <= static_cast<int64_t>(box.Width()) * box.Height())
         return false;
     for (const Axis along : {Axis::X, Axis::Y}) {
@@ -136,7 +135,7 @@ bool IsRecognised(const ChartImageBase& chart) {
            !chart.patchList.patches.empty();
 }
 
-void FlagPiecesOfOneChart(ChartImageList& charts, bool isEdited) {
+void FlagPiecesOfOneChart(ChartImageList& charts, std::span<const Bounds> unreadAreas, bool isEdited) {
     if (isEdited) return;
     for (size_t i = 0; i < charts.Number(); ++i) {
         ChartImageBase& a = *charts.GetAt(i);
@@ -144,11 +143,18 @@ void FlagPiecesOfOneChart(ChartImageList& charts, bool isEdited) {
         for (size_t j = 0; j < charts.Number(); ++j) {
             ChartImageBase& b = *charts.GetAt(j);
             if (j == i) continue;
-            if (IsRecognised(b) ? j > i && ArePiecesOfOneChart(a.patchList, b.patchList) : IsLargerPieceBeside(a, b)) {
+            if (IsRecognised(b) ? j > i && ArePiecesOfOneChart(a.patchList, b.patchList)
+                                : IsLargerPieceBeside(a, b.quad.BoundingBox())) {
                 Flag(a);
                 if (IsRecognised(b)) Flag(b);
                 Log_printf_("Chart(ID:%u) and Chart(ID:%u) are pieces of one chart.\n", a.id, b.id);
             }
+        }
+        for (const Bounds& area : unreadAreas) {
+            if (!IsLargerPieceBeside(a, area)) continue;
+            Flag(a);
+            Log_printf_("Chart(ID:%u) is a piece of a chart left unread at (%d %d %d %d).\n", a.id, area.left, area.top,
+                        area.right, area.bottom);
         }
     }
 }

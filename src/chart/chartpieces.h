@@ -2,7 +2,10 @@
 // into pieces, each of which is then read as a chart of its own, and the patches between them are lost.
 #pragma once
 
+#include <span>
+
 #include "chart/chartimagelist.h"
+#include "geometry/bounds.h"
 
 /// Whether the chart has a type and patches.
 bool IsRecognised(const ChartImageBase& chart);
@@ -12,6 +15,7 @@ bool IsRecognised(const ChartImageBase& chart);
 bool ArePiecesOfOneChart(const VQ::PatchList& a, const VQ::PatchList& b);
 
 /// Flags ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH on every recognised chart that is a piece of one chart with another. So
-/// it does on one beside which, as near, lies a larger chart that yielded nothing: most of the chart is left unread.
-/// Charts cut out by hand, on an edited scan, are the user's and are left as they are.
-void FlagPiecesOfOneChart(ChartImageList& charts, bool isEdited);
+/// it does on one beside which, as near, lies a larger chart that yielded nothing, or a larger area of print in
+/// `unreadAreas` that the extraction took for no chart at all: most of the chart is left unread. Charts cut out by
+/// hand, on an edited scan, are the user's and are left as they are.
+void FlagPiecesOfOneChart(ChartImageList& charts, std::span<const Bounds> unreadAreas, bool isEdited);

@@ -5,6 +5,7 @@
 #include "chart/isis/isischartimage.h"
 #include "diagnostics/logscope.h"
 #include "diagnostics/memoryreport.h"
+#include "geometry/parameters.h"
 #include "patchposextractor.h"
 #include "sheet/patchareas.h"
 
@@ -58,6 +59,18 @@ void ApplyMatrixToIsisCharts(ChartImageList& charts, const ChartMatrix& matrix, 
     }
 }
 
+/// The areas of print, each large enough for a chart, that the extraction left on the labels without taking them for
+/// one: too sparse, where most of a chart's patches are pale tints close to the paper.
+std::vector<Bounds> UnreadAreas(const AreaLabeling& labeling) {
+    std::vector<Bounds> areas;
+    for (const LabelArea& area : labeling.AreaList()) {
+        const bool isChartSized = area.box.width >= gl_nPatchWidthMin && area.box.height >= gl_nPatchHeightMin &&
+                                  area.pixelCount >= gl_nChartAreaMin;
+        if (area.IsValid() && isChartSized) areas.push_back(Bounds::Of(area.box));
+    }
+    return areas;
+}
+
 }  // namespace
 
 AlgoResult PatchPosExtractor::DetectPatchForWholeImage(const std::optional<ChartMatrix>& matrix) {
@@ -88,11 +101,12 @@ AlgoResult PatchPosExtractor::DetectPatches(const std::optional<ChartMatrix>& ma
     if (result != AlgoResult::SUCCESS) return result;
     if (matrix) ApplyMatrixToIsisCharts(wholeChartList_, *matrix, cisWholeImage_);
 
+    const std::vector<Bounds> unreadAreas = UnreadAreas(labelingImage_);
     Log_memoryInfo_("Before labelingImage_.Release()");
     labelingImage_.Clear();
     Log_memoryInfo_("After labelingImage_.Release()");
 
-    result = DoChartRecognition();
+    result = DoChartRecognition(unreadAreas);
     MakePatchLists();
     Log_timeCsv_(kDetect, "MakePatchLists done");
     if (patchLists_.empty()) return result;
@@ -116,9 +130,9 @@ AlgoResult PatchPosExtractor::DoChartExtraction(bool isMatrixMode) {
     return result;
 }
 
-AlgoResult PatchPosExtractor::DoChartRecognition() {
+AlgoResult PatchPosExtractor::DoChartRecognition(std::span<const Bounds> unreadAreas) {
     Log_timeCsv_(kDetect, "DoChartRecognition start");
-    const AlgoResult result = ChartImageProcessing::DoChartRecognition(wholeChartList_, cisWholeImage_);
+    const AlgoResult result = ChartImageProcessing::DoChartRecognition(wholeChartList_, cisWholeImage_, unreadAreas);
     Log_timeCsv_(kDetect, "DoChartRecognition end");
     Log_printf_("imageProcessing.DoChartRecognition(edited:%d) -> %s\n", cisWholeImage_.edited,
                 GetAlgoResultName(result));

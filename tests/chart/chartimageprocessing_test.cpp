@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <opencv2/imgproc.hpp>
+#include <span>
+#include <vector>
 
 #include "chart/patchpitch.h"
 
@@ -37,7 +39,9 @@ protected:
         return *charts_.GetAt(charts_.Number() - 1);
     }
 
-    AlgoResult Recognize() { return ChartImageProcessing::DoChartRecognition(charts_, sheet_); }
+    AlgoResult Recognize(std::span<const Bounds> unreadAreas = {}) {
+        return ChartImageProcessing::DoChartRecognition(charts_, sheet_, unreadAreas);
+    }
 
     static void ExpectGrid(const VQ::PatchList& list, uint32_t rows, uint32_t cols, int gap) {
         EXPECT_EQ(list.rows, rows);
@@ -221,8 +225,9 @@ TEST_F(ChartRecognition, JoinsAPieceOfOneLineAndTakesInAPatchThatLiesInTheChartM
     EXPECT_EQ(charts_.GetAt(0)->patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, 0U);
 }
 
-// The larger piece of a parted chart may yield nothing, as the paper beside the grid does here. The smaller one that is
-// read is then flagged, unless the other lies further off than two missing rows, or is the smaller.
+// The larger piece of a parted chart may yield nothing, as the paper beside the grid does here, or be so sparse that
+// the extraction takes it for no chart at all. The smaller one that is read is then flagged, unless the other lies
+// further off than two missing rows, or is the smaller.
 TEST_F(ChartRecognition, FlagsAChartBesideALargerPieceThatYieldedNothing) {
     const int pitch = kPatch + 12;
     const struct {
@@ -230,18 +235,23 @@ TEST_F(ChartRecognition, FlagsAChartBesideALargerPieceThatYieldedNothing) {
         int unreadRows;
         ConfidenceFlags flags;
     } cases[] = {{1, 5, ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH}, {3, 5, 0}, {1, 1, 0}};
-    for (const auto& [missingRows, unreadRows, flags] : cases) {
-        SCOPED_TRACE(testing::Message() << missingRows << " missing, " << unreadRows << " unread");
-        charts_.RemoveIf([](const ChartImageBase&) { return true; });
-        sheet_.image.setTo(kPaper);
-        const ChartImageBase& read = AddChart(DrawGrid(2, 5, 12) + cv::Point(-15, -15) + cv::Size(30, 30));
-        const cv::Point unreadCorner = kOrigin + cv::Point(0, (2 + missingRows) * pitch);
-        AddChart(cv::Rect(unreadCorner, cv::Size(5 * pitch - 12, unreadRows * pitch - 12)));
+    for (const bool isExtracted : {true, false}) {
+        for (const auto& [missingRows, unreadRows, flags] : cases) {
+            SCOPED_TRACE(testing::Message() << missingRows << " missing, " << unreadRows << " unread, "
+                                            << (isExtracted ? "extracted" : "left on the labels"));
+            charts_.RemoveIf([](const ChartImageBase&) { return true; });
+            sheet_.image.setTo(kPaper);
+            const ChartImageBase& read = AddChart(DrawGrid(2, 5, 12) + cv::Point(-15, -15) + cv::Size(30, 30));
+            const cv::Point unreadCorner = kOrigin + cv::Point(0, (2 + missingRows) * pitch);
+            const cv::Rect unread(unreadCorner, cv::Size(5 * pitch - 12, unreadRows * pitch - 12));
+            if (isExtracted) AddChart(unread);
+            const std::vector<Bounds> unreadAreas = {Bounds::Of(unread)};
 
-        ASSERT_EQ(Recognize(), AlgoResult::SUCCESS);
+            ASSERT_EQ(Recognize(isExtracted ? std::span<const Bounds>() : unreadAreas), AlgoResult::SUCCESS);
 
-        ASSERT_EQ(read.patchList.rows, 2U);
-        EXPECT_EQ(read.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, flags);
+            ASSERT_EQ(read.patchList.rows, 2U);
+            EXPECT_EQ(read.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, flags);
+        }
     }
 }
 
