@@ -61,8 +61,9 @@ AlgoResult ChartImageProcessing::DoChartRecognition(ChartImageList& charts, cons
         const AlgoResult result = RecognizeChart(*chart, wholeImage);
         if (Weight(result) > Weight(sheetResult)) sheetResult = result;
     }
-    JoinPiecesOfOneChart(charts, wholeImage, [&](ChartImageBase& chart) { return RecognizeChart(chart, wholeImage); });
-    FlagPiecesOfOneChart(charts, unreadAreas, wholeImage.edited);
+    const std::vector<Bounds> leftUnread = JoinPiecesOfOneChart(
+        charts, unreadAreas, wholeImage, [&](ChartImageBase& chart) { return RecognizeChart(chart, wholeImage); });
+    FlagPiecesOfOneChart(charts, leftUnread, wholeImage.edited);
     scope.ReturnUntimed(sheetResult);
     Log_puts_("Processing Chart Done **********\n\n");
     LogTimeLine();

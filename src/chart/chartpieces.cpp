@@ -114,16 +114,7 @@ bool IsLargerPieceBeside(const ChartImageBase& recognised, const Bounds& beside)
     const Bounds box = recognised.quad.BoundingBox();
     if (static_cast<int64_t>(beside.Width()) * beside.Height() <= static_cast<int64_t>(box.Width()) * box.Height())
         return false;
-    for (const Axis along : {Axis::X, Axis::Y}) {
-        const bool isY = along == Axis::Y;
-        const double reach = (kMissingLinesMax + 0.5) * PitchAlong(recognised.patchList, along);
-        const int gap = isY ? std::max(beside.top - box.bottom, box.top - beside.bottom)
-                            : std::max(beside.left - box.right, box.left - beside.right);
-        const int overlap = isY ? Overlap(box.left, box.right, beside.left, beside.right)
-                                : Overlap(box.top, box.bottom, beside.top, beside.bottom);
-        if (gap > 0 && gap <= reach && 2 * overlap >= (isY ? box.Width() : box.Height())) return true;
-    }
-    return false;
+    return LiesAlongside(recognised, beside, Reach::Beside);
 }
 
 void Flag(ChartImageBase& chart) { chart.patchList.confidenceFlags |= ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH; }
@@ -133,6 +124,21 @@ void Flag(ChartImageBase& chart) { chart.patchList.confidenceFlags |= ZR5_CONFID
 bool IsRecognised(const ChartImageBase& chart) {
     return chart.chartType != ChartType::None && chart.patchList.rows > 0 && chart.patchList.cols > 0 &&
            !chart.patchList.patches.empty();
+}
+
+bool LiesAlongside(const ChartImageBase& recognised, const Bounds& area, Reach reach) {
+    const Bounds box = recognised.quad.BoundingBox();
+    for (const Axis along : {Axis::X, Axis::Y}) {
+        const bool isY = along == Axis::Y;
+        const double farthest = (kMissingLinesMax + 0.5) * PitchAlong(recognised.patchList, along);
+        const int gap = isY ? std::max(area.top - box.bottom, box.top - area.bottom)
+                            : std::max(area.left - box.right, box.left - area.right);
+        const int overlap = isY ? Overlap(box.left, box.right, area.left, area.right)
+                                : Overlap(box.top, box.bottom, area.top, area.bottom);
+        const bool isNear = gap <= farthest && (gap > 0 || reach == Reach::BesideOrOver);
+        if (isNear && 2 * overlap >= (isY ? box.Width() : box.Height())) return true;
+    }
+    return false;
 }
 
 void FlagPiecesOfOneChart(ChartImageList& charts, std::span<const Bounds> unreadAreas, bool isEdited) {

@@ -14,6 +14,16 @@ bool IsRecognised(const ChartImageBase& chart);
 /// them.
 bool ArePiecesOfOneChart(const VQ::PatchList& a, const VQ::PatchList& b);
 
+/// How far from a chart an area of print may lie.
+enum class Reach {
+    Beside,        ///< Apart from it.
+    BesideOrOver,  ///< Apart from it, or over a part of it.
+};
+
+/// Whether `area` lies beside the recognised chart, no further off than the lines that may be missing between pieces,
+/// along most of the chart's side; or, with Reach::BesideOrOver, over a part of it in the same way.
+bool LiesAlongside(const ChartImageBase& recognised, const Bounds& area, Reach reach);
+
 /// Flags ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH on every recognised chart that is a piece of one chart with another. So
 /// it does on one beside which, as near, lies a larger chart that yielded nothing, or a larger area of print in
 /// `unreadAreas` that the extraction took for no chart at all: most of the chart is left unread. Charts cut out by

@@ -1,7 +1,9 @@
 #include "chart/piecejoining.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "chart/chartpieces.h"
@@ -22,6 +24,9 @@ constexpr double kPaperScatterMin = 1;  // grey levels
 
 /// A tint of three per cent of ink lies six levels or more off the paper: the paper's scatter may take half of that.
 constexpr double kPaperScatterMax = 3;  // grey levels
+
+/// How many recognised pieces must lie around an area of print left unread for it to be read with them.
+constexpr size_t kPiecesAroundAnAreaMin = 2;
 
 /// Where the patches of a piece lie in the chart made whole: at their own row and column plus these.
 struct Placement {
@@ -133,23 +138,53 @@ bool IsJoinable(const ChartImageBase& chart) {
            IsRecognised(chart);
 }
 
-/// The chart over both pieces, recognised; nothing when it does not hold them as the pieces of one chart.
-std::unique_ptr<ChartImageBase> ReadAsOne(const ChartImageBase& a, const ChartImageBase& b, const ChartImageBase& sheet,
-                                          const ChartRecognizer& recognize) {
+/// The chart over `pieces` and `area`, recognised; nothing when it does not hold them as the pieces of one chart.
+std::unique_ptr<ChartImageBase> ReadAsOne(std::span<const ChartImageBase* const> pieces, Bounds area,
+                                          const ChartImageBase& sheet, const ChartRecognizer& recognize) {
+    for (const ChartImageBase* piece : pieces) area = Union(area, piece->quad.BoundingBox());
     auto whole = CreateChartImage(ChartType::Standard);
-    const Bounds area = Union(a.quad.BoundingBox(), b.quad.BoundingBox());
     whole->CutFrom(sheet, AddPaperRim(area.Rect(), sheet.image.size()));
-    Log_printf_("Chart(ID:%u) and Chart(ID:%u) read as one chart:\n", a.id, b.id);
+    for (const ChartImageBase* piece : pieces) Log_printf_("Chart(ID:%u) ", piece->id);
+    Log_printf_("read as one chart over (%d %d %d %d):\n", area.left, area.top, area.right, area.bottom);
     recognize(*whole);
     if (!IsRecognised(*whole)) return nullptr;
 
     Cover cover(whole->patchList);
-    for (const ChartImageBase* piece : {&a, &b}) {
+    for (const ChartImageBase* piece : pieces) {
         const auto placement = Place(whole->patchList, piece->patchList);
         if (!placement) return nullptr;
         cover.Add(piece->patchList, *placement);
     }
     return ShowsPrintBetweenPieces(whole->patchList, cover, sheet) ? std::move(whole) : nullptr;
+}
+
+/// Whether the outline of `whole` holds `area` to within half a pitch at each edge, where a line of patches left out
+/// would leave a whole one.
+bool ReachesOver(const VQ::PatchList& whole, const Bounds& area) {
+    const Bounds outline = whole.rect_.BoundingBox();
+    const int slackX = RoundHalfAwayToInt((whole.cols > 1 ? whole.intervalX.average : whole.patchSize.width) / 2);
+    const int slackY = RoundHalfAwayToInt((whole.rows > 1 ? whole.intervalY.average : whole.patchSize.height) / 2);
+    const Bounds reach = {outline.left - slackX, outline.top - slackY, outline.right + slackX, outline.bottom + slackY};
+    return area.ClippedTo(reach) == area;
+}
+
+/// Puts `whole` in the place of the chart at `first`, and takes out those at `takenIn` and every other chart whose
+/// patches it holds.
+void ReplacePieces(ChartImageList& charts, size_t first, std::span<const size_t> takenIn,
+                   std::unique_ptr<ChartImageBase> whole) {
+    whole->id = charts.GetAt(first)->id;
+    const VQ::PatchList& joined = whole->patchList;
+    charts.Replace(first, std::move(whole));
+    for (size_t other = charts.Number(); other-- > 0;) {
+        if (other == first) continue;
+        const ChartImageBase& chart = *charts.GetAt(other);
+        const bool isTakenIn = std::ranges::find(takenIn, other) != takenIn.end() ||
+                               (IsRecognised(chart) && Place(joined, chart.patchList).has_value());
+        if (!isTakenIn) continue;
+        Log_printf_("Chart(ID:%u) joins Chart(ID:%u).\n", chart.id, charts.GetAt(first)->id);
+        charts.Remove(other);
+        if (other < first) --first;
+    }
 }
 
 /// Joins the first two pieces of one chart that it finds. False when there are none.
@@ -160,33 +195,54 @@ bool JoinTwoPieces(ChartImageList& charts, const ChartImageBase& sheet, const Ch
         for (size_t second = first + 1; second < charts.Number(); ++second) {
             const ChartImageBase& b = *charts.GetAt(second);
             if (!IsJoinable(b) || !ArePiecesOfOneChart(a.patchList, b.patchList)) continue;
-            auto whole = ReadAsOne(a, b, sheet, recognize);
+            const std::array pieces = {&a, &b};
+            auto whole = ReadAsOne(pieces, Bounds::Inverted(), sheet, recognize);
             if (!whole) {
                 Log_printf_("Chart(ID:%u) and Chart(ID:%u) stay apart.\n", a.id, b.id);
                 continue;
             }
-            whole->id = a.id;
-            const VQ::PatchList& joined = whole->patchList;
-            charts.Replace(first, std::move(whole));
-            for (size_t other = charts.Number(); other-- > 0;) {
-                const ChartImageBase& chart = *charts.GetAt(other);
-                const bool isTakenIn = other == second || (other != first && IsRecognised(chart) &&
-                                                           Place(joined, chart.patchList).has_value());
-                if (!isTakenIn) continue;
-                Log_printf_("Chart(ID:%u) joins Chart(ID:%u).\n", chart.id, charts.GetAt(first)->id);
-                charts.Remove(other);
-                if (other < first) --first;
-            }
+            ReplacePieces(charts, first, std::array{second}, std::move(whole));
             return true;
         }
     }
     return false;
 }
 
+/// Reads the first area of print left unread, together with the pieces beside or over it, as one chart. False when
+/// there is none that it holds. A single piece beside an area is no sign that the area is of its chart, as two pieces
+/// on one grid around it are; and the chart made whole must reach over all of the area, or some of it is still unread.
+bool JoinAnUnreadArea(ChartImageList& charts, std::vector<Bounds>& unreadAreas, const ChartImageBase& sheet,
+                      const ChartRecognizer& recognize) {
+    for (auto area = unreadAreas.begin(); area != unreadAreas.end(); ++area) {
+        std::vector<size_t> around;
+        std::vector<const ChartImageBase*> pieces;
+        for (size_t i = 0; i < charts.Number(); ++i) {
+            const ChartImageBase& chart = *charts.GetAt(i);
+            if (!IsJoinable(chart) || !LiesAlongside(chart, *area, Reach::BesideOrOver)) continue;
+            around.push_back(i);
+            pieces.push_back(&chart);
+        }
+        if (pieces.size() < kPiecesAroundAnAreaMin) continue;
+        auto whole = ReadAsOne(pieces, *area, sheet, recognize);
+        if (!whole || !ReachesOver(whole->patchList, *area)) {
+            Log_printf_("The area of print at (%d %d %d %d) stays unread.\n", area->left, area->top, area->right,
+                        area->bottom);
+            continue;
+        }
+        unreadAreas.erase(area);
+        ReplacePieces(charts, around.front(), around, std::move(whole));
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-void JoinPiecesOfOneChart(ChartImageList& charts, const ChartImageBase& sheet, const ChartRecognizer& recognize) {
-    if (sheet.edited) return;
-    while (JoinTwoPieces(charts, sheet, recognize)) {
+std::vector<Bounds> JoinPiecesOfOneChart(ChartImageList& charts, std::span<const Bounds> unreadAreas,
+                                         const ChartImageBase& sheet, const ChartRecognizer& recognize) {
+    std::vector<Bounds> leftUnread(unreadAreas.begin(), unreadAreas.end());
+    if (sheet.edited) return leftUnread;
+    while (JoinTwoPieces(charts, sheet, recognize) || JoinAnUnreadArea(charts, leftUnread, sheet, recognize)) {
     }
+    return leftUnread;
 }

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <span>
+#include <vector>
 
 #include "chart/chartimagelist.h"
 #include "diagnostics/algoresult.h"
+#include "geometry/bounds.h"
 
 /// Recognises one chart as the sheet's recognition does.
 using ChartRecognizer = std::function<AlgoResult(ChartImageBase&)>;
@@ -16,4 +19,8 @@ using ChartRecognizer = std::function<AlgoResult(ChartImageBase&)>;
 /// no patch of theirs shows a printed patch: two charts on one grid with bare paper between them stay apart. Any other
 /// recognised chart whose patches it holds in the same way goes as well. Charts of an edited scan, the user's, stay as
 /// they are.
-void JoinPiecesOfOneChart(ChartImageList& charts, const ChartImageBase& sheet, const ChartRecognizer& recognize);
+///
+/// An area of print in `unreadAreas`, which the extraction took for no chart, is read in the same way together with
+/// the recognised charts beside or over it. Returns the areas that are left unread.
+std::vector<Bounds> JoinPiecesOfOneChart(ChartImageList& charts, std::span<const Bounds> unreadAreas,
+                                         const ChartImageBase& sheet, const ChartRecognizer& recognize);

@@ -255,6 +255,46 @@ TEST_F(ChartRecognition, FlagsAChartBesideALargerPieceThatYieldedNothing) {
     }
 }
 
+// The largest piece of a parted chart may be so sparse that the extraction takes it for no chart, and the pieces
+// around it then lie further apart than two missing rows: here a row on top, a line of pale tints, and a block in the
+// corner of the area left unread. Read as one chart over that area and both pieces, the chart is whole. A single piece
+// beside the area is no sign that the area is of its chart: it stays apart and flagged, as it does where the area's
+// rows are bare paper, or where the area reaches a column further than the chart that was read.
+TEST_F(ChartRecognition, ReadsAnAreaThatTheExtractionLeftUnreadAsOneChartWithThePiecesAroundIt) {
+    const int pitch = kPatch + 12;
+    const auto cells = [&](int row, int col, int rows, int cols) {
+        return cv::Rect(kOrigin + cv::Point(col, row) * pitch, cv::Size(cols * pitch - 12, rows * pitch - 12));
+    };
+    const cv::Point rim(5, 5);
+    const auto withRim = [&](const cv::Rect& area) { return cv::Rect(area.tl() - rim, area.br() + rim); };
+    const struct {
+        bool isBlockRead;
+        bool isAreaPrinted;
+        int areaCols;
+        bool isOne;
+    } cases[] = {{true, true, 5, true}, {false, true, 5, false}, {true, false, 5, false}, {true, true, 6, false}};
+    for (const auto& [isBlockRead, isAreaPrinted, areaCols, isOne] : cases) {
+        SCOPED_TRACE(testing::Message() << (isBlockRead ? "block read, " : "block unread, ")
+                                        << (isAreaPrinted ? "printed, " : "bare paper, ") << areaCols << " columns");
+        charts_.RemoveIf([](const ChartImageBase&) { return true; });
+        sheet_.image.setTo(kPaper);
+        DrawGrid(6, 5, 12);
+        for (int col = 0; col < 5; ++col) sheet_.image(cells(1, col, 1, 1)) = kPaper - 8;
+        if (!isAreaPrinted) sheet_.image(cells(2, 0, 2, 5)) = kPaper;
+        AddChart(withRim(cells(0, 0, 1, 5)), ChartType::Strip);
+        if (isBlockRead) AddChart(withRim(cells(4, 3, 2, 2)));
+        const std::vector<Bounds> unreadAreas = {Bounds::Of(cells(2, 0, 4, areaCols))};
+
+        ASSERT_EQ(Recognize(unreadAreas), AlgoResult::SUCCESS);
+
+        ASSERT_EQ(charts_.Number(), isOne || !isBlockRead ? 1U : 2U);
+        const VQ::PatchList& top = charts_.GetAt(0)->patchList;
+        if (isOne) ExpectGrid(top, 6, 5, 12);
+        EXPECT_EQ(top.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH,
+                  isOne ? 0 : ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH);
+    }
+}
+
 // Two charts of one layout, one above the other, on bare paper. The pieces of one chart lie on its grid within the
 // fit's scatter; charts of their own set a fifth of a pitch off it are charts of their own.
 TEST_F(ChartRecognition, LeavesTwoChartsOfOnePitchOffEachOthersGridUnflagged) {
