@@ -1,5 +1,6 @@
 #include "chart/chartprocessorbase.h"
 
+#include "chart/bars.h"
 #include "chart/linescutapart.h"
 #include "chart/patchcolourchecks.h"
 #include "chart/patchmetricsanalyses.h"
@@ -19,7 +20,14 @@ void ChartProcessorBase::DetectLines(const EdgeImages& images) {
     vertical_.projection = ImageProjection(images.edgeImageV).CalcColumnSums();
     horizontal_.lines = horizontal_.detector.DetectLines(images.edgeImageH);
     vertical_.lines = vertical_.detector.DetectLines(images.edgeImageV);
-    patchMetrics_ = PatchMetricsAnalyses::Analyze(vertical_.lines, horizontal_.lines);
+    patchMetrics_ = PatchMetricsAnalyses::Analyze(vertical_.lines, horizontal_.lines, FindBarsBetweenLines());
+}
+
+/// A bar beside the chart, such as a header touching a strip, can be as wide as a patch, and as common a width.
+PatchMetricsAnalyses::Bars ChartProcessorBase::FindBarsBetweenLines() const {
+    const LineEquations vertical = vertical_.detector.MakeLineEquations(vertical_.lines, {});
+    const LineEquations horizontal = horizontal_.detector.MakeLineEquations(horizontal_.lines, {});
+    return {FindBars(chart_.image, vertical, horizontal), FindBars(chart_.image, horizontal, vertical)};
 }
 
 AlgoResult ChartProcessorBase::PostProcess() {

@@ -6,6 +6,7 @@
 
 #include "chart/chartimage.h"
 #include "chart/edgefilterext.h"
+#include "chart/patchmetricsanalyses.h"
 #include "diagnostics/algoresult.h"
 #include "imaging/houghlinedetection.h"
 
@@ -48,6 +49,7 @@ private:
     };
 
     void DetectLines(const EdgeImages& images);
+    PatchMetricsAnalyses::Bars FindBarsBetweenLines() const;
     AlgoResult PostProcess();
 
     // In chartprocessorlines.cpp.

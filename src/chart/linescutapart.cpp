@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "chart/bars.h"
 #include "diagnostics/log.h"
-#include "geometry/axis.h"
 
 namespace {
 
 /// Keeps the edges of a line of patches out of its levels; in pixels.
 constexpr int kInsideMargin = 12;
-
-/// How far apart the levels of one ink may lie, averaged across a band: less than a light tint lies off the paper. The
-/// scan's noise, averaged across the inside of a patch, moves them by a few levels at most.
-constexpr double kOneInkSpreadMax = 10;  // grey levels
 
 /// Two patches of one ink may neighbour each other anywhere, and a few such pairs side by side happen by chance, as in
 /// a chart of three rows; at this many places they are one patch.
@@ -32,14 +28,7 @@ std::optional<double> LevelSpreadBetween(const cv::Mat& sheet, const PatchInfo& 
                                            cv::Point(std::max(start.x, end.x), box.bottom - kInsideMargin + 1))
                                 : cv::Rect(cv::Point(box.left + kInsideMargin, std::min(start.y, end.y)),
                                            cv::Point(box.right - kInsideMargin + 1, std::max(start.y, end.y)));
-    const cv::Rect inside = band & cv::Rect({}, sheet.size());
-    if (inside.empty()) return std::nullopt;
-    cv::Mat levels;
-    cv::reduce(sheet(inside), levels, isRow ? 0 : 1, cv::REDUCE_AVG, CV_64F);
-    double darkest = 0;
-    double lightest = 0;
-    cv::minMaxLoc(levels, &darkest, &lightest);
-    return lightest - darkest;
+    return LevelSpreadAlong(sheet, band, axis);
 }
 
 /// Whether lines `line` and `line` + 1, rows (Y) or columns (X), are one ink from the centre of each patch of the one

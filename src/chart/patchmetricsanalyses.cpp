@@ -78,11 +78,12 @@ MeanSize AnalyzeHistogram(const Samples& samples) {
     return {sum / count, count};
 }
 
-MeanSize CollectSizes(std::span<const HoughBin> lines, double minMm, double maxMm) {
+/// `bars` flags the bands that are no patches, if any.
+MeanSize CollectSizes(std::span<const HoughBin> lines, double minMm, double maxMm, const std::vector<bool>& bars = {}) {
     Samples samples;
     for (size_t i = 1; i < lines.size(); ++i) {
         const double size = static_cast<double>(lines[i].rho - lines[i - 1].rho) / kHoughResRho * kMmPerPixel;
-        if (size < minMm || size > maxMm) continue;
+        if (size < minMm || size > maxMm || (i - 1 < bars.size() && bars[i - 1])) continue;
         samples.sizes.push_back(static_cast<float>(size));
         samples.weights.push_back(lines[i - 1].votes + lines[i].votes);
     }
@@ -91,10 +92,11 @@ MeanSize CollectSizes(std::span<const HoughBin> lines, double minMm, double maxM
 
 }  // namespace
 
-PatchMetrics Analyze(std::span<const HoughBin> verticalLines, std::span<const HoughBin> horizontalLines) {
+PatchMetrics Analyze(std::span<const HoughBin> verticalLines, std::span<const HoughBin> horizontalLines,
+                     const Bars& bars) {
     PatchMetrics metrics;
-    metrics.patchWidth = CollectSizes(verticalLines, kPatchSizeMinMm, kPatchSizeMaxMm);
-    metrics.patchHeight = CollectSizes(horizontalLines, kPatchSizeMinMm, kPatchSizeMaxMm);
+    metrics.patchWidth = CollectSizes(verticalLines, kPatchSizeMinMm, kPatchSizeMaxMm, bars.betweenVertical);
+    metrics.patchHeight = CollectSizes(horizontalLines, kPatchSizeMinMm, kPatchSizeMaxMm, bars.betweenHorizontal);
     metrics.gapWidth = CollectSizes(verticalLines, kMmPerPixel, kMaxGapSizeRatio * metrics.patchWidth.mean);
     metrics.gapHeight = CollectSizes(horizontalLines, kMmPerPixel, kMaxGapSizeRatio * metrics.patchHeight.mean);
     Log_printf_("%s:\n", "PatchMetricsAnalyses::PatchMetricsAnalyses");

@@ -346,3 +346,35 @@ TEST_F(ChartRecognition, LeavesTwoSingleRowsOfDifferentHeightsUnflagged) {
     EXPECT_EQ(high.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, 0U);
     EXPECT_EQ(low.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, 0U);
 }
+
+// A strip of patches parted by black spacers, under a black bar that touches it and is a third as tall. Each height
+// shows once, and the bar's edges are the stronger; but the bar is one ink across the spacers, and no row of patches.
+TEST_F(ChartRecognition, ReadsAStripUnderAHeaderBarThatTouchesIt) {
+    constexpr int kCols = 6;
+    constexpr int kHeight = 150;
+    constexpr int kSpacer = 24;
+    constexpr int kBarHeight = 60;
+    constexpr int kBarDistance = 3;
+    constexpr int kBlack = 10;
+    const int pitch = kPatch + kSpacer;
+    const cv::Rect strip(kOrigin, cv::Size(kCols * pitch - kSpacer, kHeight));
+    sheet_.image(strip) = kBlack;
+    for (int col = 0; col < kCols; ++col) {
+        sheet_.image(cv::Rect(kOrigin + cv::Point(col * pitch, 0), cv::Size(kPatch, kHeight))) = 60 + 25 * col;
+    }
+    const cv::Rect bar(strip.x, strip.y - kBarDistance - kBarHeight, strip.width, kBarHeight);
+    sheet_.image(bar) = kBlack;
+    const ChartImageBase& chart = AddChart((strip | bar) + cv::Point(-15, -15) + cv::Size(30, 30));
+
+    ASSERT_EQ(Recognize(), AlgoResult::SUCCESS);
+
+    const VQ::PatchList& list = chart.patchList;
+    EXPECT_EQ(list.rows, 1U);
+    ASSERT_EQ(list.patches.size(), static_cast<size_t>(kCols));
+    for (const PatchInfo& patch : list.patches) {
+        const cv::Point2d centre =
+            cv::Point2d(kOrigin) + cv::Point2d(patch.col * pitch + (kPatch - 1) / 2.0, (kHeight - 1) / 2.0);
+        EXPECT_LE(cv::norm(patch.centre - centre), 3) << patch.centre;
+    }
+    EXPECT_EQ(list.confidenceFlags & ZR5_CONFIDENCE_E_PATCH_COUNT_MISMATCH, 0U);
+}
