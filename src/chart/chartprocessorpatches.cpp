@@ -150,7 +150,8 @@ AlgoResult ChartProcessorBase::CreatePatchList(const cv::Size& patchSize, int8_t
 }
 
 /// Removes the outer rows and columns that were only guessed and turn out to be paper, and the paper at the far end of
-/// the last ones or the near end of the first, and shrinks the chart with them. The markers of an iSis chart tell its
+/// the last ones or the near end of the first, and shrinks the chart with them. A chart of one line is warned of the
+/// paper beyond its ends, where a patch of the paper's white may stand unseen. The markers of an iSis chart tell its
 /// rows, a row of paper-white patches too, and its patches fill it row by row: there only the ends of its last and
 /// first rows are walked, the first for a sheet fed turned.
 AlgoResult ChartProcessorBase::TrimPatchList(VQ::PatchList& list) {
@@ -159,7 +160,11 @@ AlgoResult ChartProcessorBase::TrimPatchList(VQ::PatchList& list) {
         MarkBlankOuterLines(list, measLineEqList_, Axis::X, wholeImage_);
     }
     MarkPaperAtEnds(list, Axis::Y, wholeImage_);
-    if (!IsIsis()) MarkPaperAtEnds(list, Axis::X, wholeImage_);
+    if (!IsIsis()) {
+        MarkPaperAtEnds(list, Axis::X, wholeImage_);
+        WarnOfPaperBeyondEnds(list, Axis::Y, wholeImage_);
+        WarnOfPaperBeyondEnds(list, Axis::X, wholeImage_);
+    }
     const auto isMarked = [](const PatchInfo& patch) { return (patch.flags & kPatchDeleting) != 0; };
     if (std::erase_if(list.patches, isMarked) == 0) return AlgoResult::SUCCESS;
 

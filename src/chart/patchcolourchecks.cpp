@@ -16,6 +16,8 @@ namespace {
 /// Keeps the edges of a patch out of its histogram; in pixels.
 constexpr int kPatchInsideMargin = 12;
 
+constexpr ConfidenceFlags kPaperAtEndWarning = ZR5_CONFIDENCE_W_WHITE_BORDER_DELETED;
+
 /// Nothing when the inside of `rect` is empty or off the image.
 std::optional<GreyCounts> CalcRectAreaHistogram(const cv::Mat& image, const Bounds& rect) {
     constexpr const char* kName = "CalcRectAreaHistogram";
@@ -110,7 +112,26 @@ public:
         if (first < last) MarkPaperAtEnd(first, -1, kNearEndCellsMin);
     }
 
+    /// Warns of a patch of the paper's white that may stand unseen beyond an end of a chart of one line: the image
+    /// cannot show it where nothing parts the patches, and the chart may then begin or end a patch further out than it
+    /// seems. It may stand wherever a pitch's room of bare paper lies beyond an end; where the line ends at the edge of
+    /// the scan or of the paper, or at print, none can. Spacers, and the bars of a frame, would show its cell.
+    void WarnOfPaperBeyondEnds() {
+        if (LineCount() != 1 || LineLength() < 2 || (list_.confidenceFlags & kPaperAtEndWarning) != 0) return;
+        const int last = LineLength() - 1;
+        const cv::Point2d pitch = (PatchAt(0, last).centre - PatchAt(0, 0).centre) / last;
+        for (const auto& [end, outward] : {std::pair{0, -1}, std::pair{last, +1}}) {
+            if (PartingFromInward(0, end, outward) != Parting::None || !IsPaperBeyond(end, pitch * outward)) continue;
+            list_.confidenceFlags |= kPaperAtEndWarning;
+            Log_printf_("%s 0: a patch of bare paper may stand beyond its %s end.\n", isRows_ ? "Row" : "Col",
+                        outward > 0 ? "far" : "near");
+            return;
+        }
+    }
+
 private:
+    enum class Parting { None, Spacer, Frame };
+
     /// From the first to the last pixel across the lines.
     struct Span {
         int low;
@@ -158,13 +179,83 @@ private:
                     outward > 0 ? "far" : "near");
     }
 
+    /// The paper beside a line: its level, and how far from it a place of bare paper may lie, in grey levels.
+    struct PaperLevel {
+        double level;
+        double spread;
+    };
+
+    /// The paper beside the one line, on the side of `side` (+1 below or right of it, -1 above or left of it), over
+    /// the half of a line's width next to it; nothing where that leaves the scan.
+    std::optional<PaperLevel> PaperBeside(int side) const {
+        const std::optional<Span> reference = FindSpan(side);
+        if (!reference || LeavesScan(*reference)) return std::nullopt;
+        const int half = (reference->high - reference->low) / 2;
+        const Span paper =
+            side > 0 ? Span{reference->low, reference->low + half} : Span{reference->high - half, reference->high};
+        std::vector<double> levels;
+        for (int position = 0; position < LineLength(); ++position) {
+            if (const auto level = MedianLevel(sheet_.image, Beside(0, position, paper))) levels.push_back(*level);
+        }
+        if (levels.empty()) return std::nullopt;
+        std::ranges::nth_element(levels, levels.begin() + std::ssize(levels) / 2);
+        return PaperLevel{levels[levels.size() / 2], PaperLevelSpread(0, paper)};
+    }
+
+    /// Whether the room of a cell, `step` on from the cell at `end` of the one line, holds bare paper alone: on the
+    /// scan, with no print in it and no part of it off the paper, which the sheet image shows in white. A label is the
+    /// smallest print beside a chart; a stroke of it holds more pixels than `kPrintPixelsMin`, and lies further below
+    /// the paper than any grain or noise of the scan does. The room is taken in slices a margin wide, one after another
+    /// along the line, so that an edge of the paper that only grazes it shows in the median of the outermost.
+    bool IsPaperBeyond(int end, const cv::Point2d& step) const {
+        constexpr double kPrintContrastMin = 40;  // grey levels
+        constexpr uint32_t kPrintPixelsMin = 28;  // a stroke of 0.2 by 1 mm
+        const Bounds cell = PatchAt(0, end).quad.BoundingBox();
+        const cv::Point shift = RoundPointHalfAway(step);
+        const Bounds room = {cell.left + shift.x + kPatchInsideMargin, cell.top + shift.y + kPatchInsideMargin,
+                             cell.right + shift.x - kPatchInsideMargin, cell.bottom + shift.y - kPatchInsideMargin};
+        if (IsRectInverted(room) || !IsOnScan(room)) return false;
+        const GreyCounts counts = CalcRectAreaAverageAndHistogram(sheet_.image, room);
+        const Span length = Along(room);
+        const auto isPaperLike = [&](const PaperLevel& paper) {
+            const int darkest = std::max(static_cast<int>(paper.level - kPrintContrastMin), 0);
+            if (std::accumulate(counts.begin(), counts.begin() + darkest, uint32_t{0}) >= kPrintPixelsMin) return false;
+            for (int first = length.low; first <= length.high; first += kPatchInsideMargin) {
+                const Span slice = {first, std::min(first + kPatchInsideMargin - 1, length.high)};
+                const auto level = BandLevel(sheet_.image, Corner(slice, Across(room)));
+                if (!level || std::abs(*level - paper.level) > paper.spread) return false;
+            }
+            return true;
+        };
+        bool isPaper = false;
+        for (const int side : {-1, +1}) {
+            const std::optional<PaperLevel> paper = PaperBeside(side);
+            if (paper && isPaperLike(*paper)) isPaper = true;
+        }
+        Log_printf_("%s 0, room beyond cell %d: median %.2f -> %s\n", isRows_ ? "Row" : "Col", end,
+                    Histogram_MedianLevel(counts), TrueOrFalse(isPaper));
+        return isPaper;
+    }
+
+    /// Whether `box` lies on the scanned content of the sheet image, off its white margins.
+    bool IsOnScan(const Bounds& box) const {
+        return box.left >= sheet_.horizontalMargin && box.right < sheet_.horizontalMargin + sheet_.width &&
+               box.top >= sheet_.verticalMargin && box.bottom < sheet_.verticalMargin + sheet_.height;
+    }
+
     /// Whether a spacer parts the cell at `position` of `line` from the one inward of it, against `outward`, and none
-    /// lies beyond it. Spacers lie only between two patches, so that cell is one, however like the paper it is. The
-    /// bars of a grid drawn around the patches lie on both sides of it, and run on past the first and the last line.
+    /// lies beyond it. Spacers lie only between two patches, so that cell is one, however like the paper it is.
     bool IsBehindSpacer(int line, int position, int outward) const {
+        return PartingFromInward(line, position, outward) == Parting::Spacer;
+    }
+
+    /// What parts the cell at `position` of `line` from the one inward of it, against `outward`: nothing darker than
+    /// the paper beyond the cell, a spacer, or a bar of a grid drawn around the patches, which lies on both sides of
+    /// the cell and runs on past the first and the last line.
+    Parting PartingFromInward(int line, int position, int outward) const {
         constexpr double kSpacerContrastMin = 10;  // grey levels: a light tint's, which no grain swallows
         const int inward = position - outward;
-        if (inward < 0 || inward >= LineLength()) return false;
+        if (inward < 0 || inward >= LineLength()) return Parting::None;
         const Bounds cell = PatchAt(line, position).quad.BoundingBox();
         const Bounds next = PatchAt(line, inward).quad.BoundingBox();
         const auto [cellLow, cellHigh] = Along(cell);
@@ -172,7 +263,7 @@ private:
         // Between the cells of a butted chart lie only their blurred edges, a pixel or two where the mean size of its
         // patches falls short of its pitch.
         const int gap = outward > 0 ? cellLow - nextHigh - 1 : nextLow - cellHigh - 1;
-        if (gap < (isRows_ ? gl_nGapWidthMin : gl_nGapHeightMin)) return false;
+        if (gap < (isRows_ ? gl_nGapWidthMin : gl_nGapHeightMin)) return Parting::None;
         const int inset = gap / 4;  // keeps the blurred edges of the patches out
         const Span between = outward > 0 ? Span{nextHigh + 1 + inset, cellLow - 1 - inset}
                                          : Span{cellHigh + 1 + inset, nextLow - 1 - inset};
@@ -188,10 +279,11 @@ private:
         const bool isFramed =
             (line == 0 && isDark(Corner(between, {crossLow - gap + inset, crossLow - 1 - inset}))) ||
             (line == LineCount() - 1 && isDark(Corner(between, {crossHigh + 1 + inset, crossHigh + gap - inset})));
-        const bool isBehind = isDark(Band(cell, between)) && !isFramed;
+        const Parting parting =
+            !isDark(Band(cell, between)) ? Parting::None : (isFramed ? Parting::Frame : Parting::Spacer);
         Log_printf_("%s %d, cell %d: beyond %.2f, framed %s -> %s\n", isRows_ ? "Row" : "Col", line, position,
-                    beyondLevel, TrueOrFalse(isFramed), TrueOrFalse(isBehind));
-        return isBehind;
+                    beyondLevel, TrueOrFalse(isFramed), TrueOrFalse(parting == Parting::Spacer));
+        return parting;
     }
 
     /// Whether a spacer parts any cell of `line` from the line inward of it, against `outward`.
@@ -426,6 +518,10 @@ void MarkBlankOuterLines(VQ::PatchList& list, const LineEquations& lines, Axis a
 
 void MarkPaperAtEnds(VQ::PatchList& list, Axis axis, const VQImageBase& sheet) {
     LineComparison(list, axis, sheet).MarkPaperAtEnds();
+}
+
+void WarnOfPaperBeyondEnds(VQ::PatchList& list, Axis axis, const VQImageBase& sheet) {
+    LineComparison(list, axis, sheet).WarnOfPaperBeyondEnds();
 }
 
 void EvaluateOutmostPatchConfidence(VQ::PatchList& list, const cv::Mat& sheet) {

@@ -17,6 +17,11 @@ void MarkBlankOuterLines(VQ::PatchList& list, const LineEquations& lines, Axis a
 /// goes; so does one beside the empty places that the rows gave up there.
 void MarkPaperAtEnds(VQ::PatchList& list, Axis axis, const VQImageBase& sheet);
 
+/// Warns, when the list holds a single row (Y) or column (X) of two patches or more that no spacers part, of a patch of
+/// the paper's white that may stand unseen beyond an end of it: where a pitch's room of bare paper lies there, on the
+/// scan and the paper, with nothing printed in it.
+void WarnOfPaperBeyondEnds(VQ::PatchList& list, Axis axis, const VQImageBase& sheet);
+
 /// Gives kPatchNotSolid to the patches that are partly dark and partly light, as one with a character on it is, and
 /// flags the list when there are any.
 void EvaluateOutmostPatchConfidence(VQ::PatchList& list, const cv::Mat& sheet);

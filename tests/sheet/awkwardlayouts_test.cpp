@@ -367,3 +367,81 @@ TEST(ShortEndBesideAPaperWhitePatch, LeavesNoPatchOnBarePaper) {
         }
     }
 }
+
+namespace {
+
+/// A strip of 12 mm patches along `axis`, butted, `count` of them from `origin`.
+sim::AreaDesign ButtedStrip(Axis axis, int count, const cv::Point2d& origin) {
+    const bool isRow = axis == Axis::X;
+    return {.origin = origin,
+            .rows = isRow ? 1 : count,
+            .cols = isRow ? count : 1,
+            .patchSize = {12, 12},
+            .palette = sim::Palette::Strong};
+}
+
+/// `strip` with a patch of the paper's own white at its first (`first` true) or last place.
+sim::AreaDesign WithPaperWhiteAt(sim::AreaDesign strip, bool first) {
+    cv::RNG random(1);
+    strip.inks = sim::ChooseInks(strip.palette, strip.PatchCount(), random);
+    (first ? strip.inks.front() : strip.inks.back()) = sim::kNoInk;
+    return strip;
+}
+
+/// `strip` between two black bars 4 mm long along it, 4 mm beyond its ends.
+sim::SheetDesign BetweenBars(const sim::AreaDesign& strip) {
+    constexpr double kDistance = 4;
+    constexpr double kLength = 4;
+    const bool isRow = strip.rows == 1;
+    const cv::Rect2d outline = strip.Outline();
+    const cv::Point2d along = isRow ? cv::Point2d(1, 0) : cv::Point2d(0, 1);
+    const cv::Size2d bar = isRow ? cv::Size2d(kLength, outline.height) : cv::Size2d(outline.width, kLength);
+    const cv::Point2d before = outline.tl() - along * (kDistance + kLength);
+    const cv::Point2d after = outline.tl() + along * ((isRow ? outline.width : outline.height) + kDistance);
+    return {.size = sim::kA5, .areas = {strip}, .shapes = {{{before, bar}}, {{after, bar}}}};
+}
+
+struct StripEnds {
+    const char* name;
+    sim::SheetDesign design;
+    bool isWarned;
+};
+
+}  // namespace
+
+// Beyond an end of a strip that no spacers part, a patch of the paper's own white cannot be told from the paper, and
+// the strip may begin or end a patch further out than it is read: the list warns of it wherever a pitch's room of bare
+// paper lies beyond an end. Where both ends meet print, or run to less than a pitch from the paper's edges, no patch
+// can stand beyond them, and the list is not warned.
+TEST(ButtedStripEnds, WarnOfAPatchOfPaperWhiteWhereOneMayStandUnseen) {
+    // An A5 sheet is 148 mm wide: eleven patches from 8 mm leave 8 mm of paper beyond either end.
+    const sim::AreaDesign acrossThePaper = ButtedStrip(Axis::X, 11, {8, 60});
+    // Its row letter stands 4 mm before its first patch, and its last ends 8 mm before the paper's edge.
+    sim::AreaDesign labelledToTheEdge = ButtedStrip(Axis::X, 8, {44, 60});
+    labelledToTheEdge.hasLabels = true;
+    for (const auto& [name, design, isWarned] : {
+             StripEnds{"RowBeginningWithPaperWhite",
+                       {.size = sim::kA5, .areas = {WithPaperWhiteAt(ButtedStrip(Axis::X, 8, {30, 60}), true)}},
+                       true},
+             StripEnds{"ColumnEndingInPaperWhite",
+                       {.size = sim::kA5, .areas = {WithPaperWhiteAt(ButtedStrip(Axis::Y, 8, {60, 40}), false)}},
+                       true},
+             StripEnds{"RowBetweenBars", BetweenBars(ButtedStrip(Axis::X, 8, {30, 60})), false},
+             StripEnds{"ColumnBetweenBars", BetweenBars(ButtedStrip(Axis::Y, 8, {60, 40})), false},
+             StripEnds{"RowAcrossThePaper", {.size = sim::kA5, .areas = {acrossThePaper}}, false},
+             StripEnds{"RowFromItsLabelToThePaperEdge", {.size = sim::kA5, .areas = {labelledToTheEdge}}, false},
+         }) {
+        SCOPED_TRACE(name);
+        const sim::Scanner scanner(design, {.skew = 0.4});
+        const ScratchDirectory directory;
+        const auto extractor = CreatePatchPosExtractor(0);
+        ASSERT_EQ(extractor->SetCisWholeImage(scanner.Scan()), AlgoResult::SUCCESS);
+        ASSERT_EQ(extractor->DetectPatchForWholeImage(), AlgoResult::SUCCESS);
+        const auto lists = extractor->WholePatchLists();
+        ASSERT_EQ(lists.size(), 1U);
+        if (!isWarned) {
+            EXPECT_TRUE(MatchesTruth(lists, scanner));
+        }
+        EXPECT_EQ((lists.front().confidenceFlags & ZR5_CONFIDENCE_W_WHITE_BORDER_DELETED) != 0, isWarned);
+    }
+}
