@@ -81,9 +81,9 @@ private:
     void NotePoints(PointSet set, const char* edgeName, std::span<const LineFitter::Point> points);
     void SavePaperEdgesImage() const;
 
-    cv::Mat image_;                       ///< Shares the caller's pixels.
-    std::optional<double> backingNoise_;  ///< Of a pixel, in grey levels.
-    StepRule rule_;                       ///< For the noise of the backing, and the paper's brightness.
+    cv::Mat image_;                         ///< Shares the caller's pixels.
+    std::optional<double> faintSlitNoise_;  ///< Of a mean of the faint slit's columns, in grey levels.
+    StepRule rule_;                         ///< For the noise of the backing, and the paper's brightness.
     Bounds cisRect_;
     Quad cisPaperRect_;
     EndEdge topEdge_;
