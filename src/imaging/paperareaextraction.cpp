@@ -113,8 +113,11 @@ AlgoResult PaperAreaExtraction::CalcCisPaperRect() {
 void PaperAreaExtraction::FindEdges() {
     const auto borderAt = [](double x) { return FittedLine{.intercept = x}; };
     FindEndEdges();
-    leftEdge_ = FindPaperEdgeLR(Side::Left).value_or(borderAt(cisRect_.left));
-    rightEdge_ = FindPaperEdgeLR(Side::Right).value_or(borderAt(cisRect_.right));
+    const auto left = FindPaperEdgeLR(Side::Left);
+    const auto right = FindPaperEdgeLR(Side::Right);
+    leftEdge_ = left.value_or(borderAt(cisRect_.left));
+    rightEdge_ = right.value_or(borderAt(cisRect_.right));
+    isSideOnBorder_ = !left || !right;
     JudgeEndsUnderSides();
 }
 

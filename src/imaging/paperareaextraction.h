@@ -30,7 +30,8 @@ public:
     /// Whether each edge that Exec found, rather than took on the border, is seen by enough of the lines sampled along
     /// it: by the first fall from the border in three quarters of the columns across the top and bottom edges, and by
     /// the points of its line in half of the rows along a side. A side that joins the ends of the top and bottom edges
-    /// rests on those, so each of them must then also be found in three quarters of the columns between the corners.
+    /// rests on those, so each of them must then also be found in three quarters of the columns between the corners; so
+    /// must they where the faint steps show no side, and the border is taken for it.
     /// And at least one of the top and bottom edges must be found, since a scan starts and ends on the backing. Where
     /// this does not hold, the paper cannot be told from the backing.
     bool AreEdgesSupported() const { return areEdgesSupported_; }
@@ -91,8 +92,9 @@ private:
     FittedLine leftEdge_;  ///< x by y, as is the right one.
     FittedLine rightEdge_;
     bool areEdgesSupported_ = true;
-    bool areEndsFound_ = false;  ///< Both the top and the bottom edge were found, rather than taken on the border.
-    bool isSideOnEnds_ = false;  ///< A side is the line through the ends of the top and bottom edges.
+    bool areEndsFound_ = false;    ///< Both the top and the bottom edge were found, rather than taken on the border.
+    bool isSideOnBorder_ = false;  ///< A side was not seen, and is taken on the image's border.
+    bool isSideOnEnds_ = false;    ///< A side is the line through the ends of the top and bottom edges.
     NoiseRanges noiseRanges_;
     std::array<std::vector<cv::Point>, kPointSetCount> edgePoints_;  ///< Filled only while the log is open.
 };
