@@ -1,7 +1,6 @@
 #include "imaging/fallingedgescanner.h"
 
 #include <algorithm>
-#include <cmath>
 #include <numeric>
 #include <span>
 
@@ -77,8 +76,7 @@ int FallingEdgeScanner::SlitFor(double noise) {
     return StepRule::kMinStepDrop >= kNoiseMargin * noise ? 1 : kWidestSlit;
 }
 
-int FallingEdgeScanner::FaintestDropFor(double noise) {
-    constexpr int kLeastDrop = 4;  // above the differences in gain between neighbouring elements of the sensor
-    const double seen = noise / std::sqrt(kFaintSlit);
-    return std::clamp(static_cast<int>(std::ceil(kNoiseMargin * seen)), kLeastDrop, StepRule::kMinStepDrop);
+double FallingEdgeScanner::FaintestDropFor(double seenNoise) {
+    constexpr double kLeastDrop = 4;  // above the differences in gain between neighbouring elements of the sensor
+    return std::clamp(kNoiseMargin * seenNoise, kLeastDrop, double{StepRule::kMinStepDrop});
 }

@@ -18,8 +18,8 @@ enum class StepSense { Fall, Rise };
 struct StepRule {
     static constexpr int kMinStepDrop = 15;  ///< Grey levels.
 
-    int slit = 1;  ///< Lines across the one scanned, each pixel seen as their mean.
-    int minDrop = kMinStepDrop;
+    int slit = 1;                       ///< Lines across the one scanned, each pixel seen as their mean.
+    double minDrop = kMinStepDrop;      ///< Grey levels, of the mean of the slit's lines.
     StepSense sense = StepSense::Fall;  ///< A rise is found as a fall is, with brighter and darker swapped.
 };
 
@@ -50,10 +50,10 @@ public:
     /// levels) above it, else the widest slit: noise beyond that makes steps of its own.
     static int SlitFor(double noise);
 
-    /// The least drop that stands six times the pixel noise `noise` above it as seen through the faint slit, and no
-    /// less than a few grey levels: that of a paper nearly as bright as the backing, whose edge falls by less than a
-    /// step must.
-    static int FaintestDropFor(double noise);
+    /// The least drop that stands six times the noise `seenNoise` of a pixel seen through the faint slit above it, and
+    /// no less than a few grey levels: that of a paper nearly as bright as the backing, whose edge falls by less than a
+    /// step must. It is a mean of the slit's lines, and so is kept to a fraction of a level.
+    static double FaintestDropFor(double seenNoise);
 
 private:
     int Position(int distance) const { return origin_ + step_ * distance; }
@@ -65,7 +65,7 @@ private:
     ptrdiff_t stride_;
     std::array<ptrdiff_t, kFaintSlit> slit_ = {};  ///< From a pixel of the line to those across it.
     int slitWidth_;
-    int minDrop_;
+    double minDrop_;
     int sign_;  ///< Of each sum, so that a rise is walked as a fall.
     int origin_;
     int step_;

@@ -34,6 +34,14 @@ cv::Mat1f ColumnQuantile(const cv::Mat& sorted, double share) {
     return quantile;
 }
 
+/// The noise of the lines of `lead` in each column, by the distance from its lower quartile to its median.
+double ColumnSpread(const cv::Mat& lead) {
+    constexpr double kQuartileDepth = 0.6745;  // below the median of a normal distribution, in standard deviations
+    cv::Mat sorted;
+    cv::sort(lead, sorted, cv::SORT_EVERY_COLUMN | cv::SORT_ASCENDING);
+    return cv::mean(ColumnQuantile(sorted, 0.5) - ColumnQuantile(sorted, 0.25))[0] / kQuartileDepth;
+}
+
 void FillWhite(cv::Mat& image, const std::vector<cv::Point>& outline) {
     cv::fillConvexPoly(image, outline, kWhite, cv::LINE_8);
 }
@@ -64,14 +72,19 @@ AlgoResult PaperAreaExtraction::Exec(const cv::Mat& grey) {
 /// out, and a dead line among the lines moves the quartile by less than one of them.
 void PaperAreaExtraction::ChooseSlit() {
     constexpr int kLeadRows = 16;
-    constexpr double kQuartileDepth = 0.6745;  // below the median of a normal distribution, in standard deviations
     if (image_.rows < 2) return;
-    cv::Mat sorted;
-    cv::sort(image_.rowRange(0, std::min(kLeadRows, image_.rows)), sorted, cv::SORT_EVERY_COLUMN | cv::SORT_ASCENDING);
-    const double noise = cv::mean(ColumnQuantile(sorted, 0.5) - ColumnQuantile(sorted, 0.25))[0] / kQuartileDepth;
-    backingNoise_ = noise;
+    const cv::Mat lead = image_.rowRange(0, std::min(kLeadRows, image_.rows));
+    const double noise = ColumnSpread(lead);
     rule_.slit = FallingEdgeScanner::SlitFor(noise);
-    Log_printf_("Noise of the backing: %G(levels) slit:%d\n", noise, rule_.slit);
+    // A mean of the faint slit's columns has the noise of a pixel over the slit's root where neighbouring columns are
+    // independent, and more where they share their noise, as a column repaired from its neighbours does. Its spread
+    // shows that, but not the brighter half of its pixels' noise where the backing clips it at white.
+    cv::Mat1f means;
+    lead.convertTo(means, CV_32F);
+    cv::blur(means, means, {FallingEdgeScanner::kFaintSlit, 1}, {-1, -1}, cv::BORDER_REPLICATE);
+    faintSlitNoise_ = std::max(noise / std::sqrt(FallingEdgeScanner::kFaintSlit), ColumnSpread(means));
+    Log_printf_("Noise of the backing: %G(levels) slit:%d, through the faint slit: %G(levels)\n", noise, rule_.slit,
+                *faintSlitNoise_);
 }
 
 AlgoResult PaperAreaExtraction::CalcCisPaperRect() {
@@ -100,8 +113,11 @@ AlgoResult PaperAreaExtraction::CalcCisPaperRect() {
 void PaperAreaExtraction::FindEdges() {
     const auto borderAt = [](double x) { return FittedLine{.intercept = x}; };
     FindEndEdges();
-    leftEdge_ = FindPaperEdgeLR(Side::Left).value_or(borderAt(cisRect_.left));
-    rightEdge_ = FindPaperEdgeLR(Side::Right).value_or(borderAt(cisRect_.right));
+    const auto left = FindPaperEdgeLR(Side::Left);
+    const auto right = FindPaperEdgeLR(Side::Right);
+    leftEdge_ = left.value_or(borderAt(cisRect_.left));
+    rightEdge_ = right.value_or(borderAt(cisRect_.right));
+    isSideOnBorder_ = !left || !right;
     JudgeEndsUnderSides();
 }
 
@@ -131,12 +147,12 @@ void PaperAreaExtraction::FindEndEdges() {
 /// A paper nearly as bright as the backing falls from it by less than a step's least drop, so that its edges are seen
 /// in a few lines or none. Returns false where the noise leaves no fainter step to take.
 bool PaperAreaExtraction::TakeFainterSteps() {
-    if (!backingNoise_) return false;
+    if (!faintSlitNoise_) return false;
     const StepRule fainter{.slit = FallingEdgeScanner::kFaintSlit,
-                           .minDrop = FallingEdgeScanner::FaintestDropFor(*backingNoise_)};
+                           .minDrop = FallingEdgeScanner::FaintestDropFor(*faintSlitNoise_)};
     if (fainter.minDrop >= rule_.minDrop) return false;
     rule_ = fainter;
-    Log_printf_("Paper edges not told from the backing: seeking steps of %d levels through %d lines\n", rule_.minDrop,
+    Log_printf_("Paper edges not told from the backing: seeking steps of %G levels through %d lines\n", rule_.minDrop,
                 rule_.slit);
     return true;
 }

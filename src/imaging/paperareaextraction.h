@@ -30,7 +30,8 @@ public:
     /// Whether each edge that Exec found, rather than took on the border, is seen by enough of the lines sampled along
     /// it: by the first fall from the border in three quarters of the columns across the top and bottom edges, and by
     /// the points of its line in half of the rows along a side. A side that joins the ends of the top and bottom edges
-    /// rests on those, so each of them must then also be found in three quarters of the columns between the corners.
+    /// rests on those, so each of them must then also be found in three quarters of the columns between the corners; so
+    /// must they where the faint steps show no side, and the border is taken for it.
     /// And at least one of the top and bottom edges must be found, since a scan starts and ends on the backing. Where
     /// this does not hold, the paper cannot be told from the backing.
     bool AreEdgesSupported() const { return areEdgesSupported_; }
@@ -81,9 +82,9 @@ private:
     void NotePoints(PointSet set, const char* edgeName, std::span<const LineFitter::Point> points);
     void SavePaperEdgesImage() const;
 
-    cv::Mat image_;                       ///< Shares the caller's pixels.
-    std::optional<double> backingNoise_;  ///< Of a pixel, in grey levels.
-    StepRule rule_;                       ///< For the noise of the backing, and the paper's brightness.
+    cv::Mat image_;                         ///< Shares the caller's pixels.
+    std::optional<double> faintSlitNoise_;  ///< Of a mean of the faint slit's columns, in grey levels.
+    StepRule rule_;                         ///< For the noise of the backing, and the paper's brightness.
     Bounds cisRect_;
     Quad cisPaperRect_;
     EndEdge topEdge_;
@@ -91,8 +92,9 @@ private:
     FittedLine leftEdge_;  ///< x by y, as is the right one.
     FittedLine rightEdge_;
     bool areEdgesSupported_ = true;
-    bool areEndsFound_ = false;  ///< Both the top and the bottom edge were found, rather than taken on the border.
-    bool isSideOnEnds_ = false;  ///< A side is the line through the ends of the top and bottom edges.
+    bool areEndsFound_ = false;    ///< Both the top and the bottom edge were found, rather than taken on the border.
+    bool isSideOnBorder_ = false;  ///< A side was not seen, and is taken on the image's border.
+    bool isSideOnEnds_ = false;    ///< A side is the line through the ends of the top and bottom edges.
     NoiseRanges noiseRanges_;
     std::array<std::vector<cv::Point>, kPointSetCount> edgePoints_;  ///< Filled only while the log is open.
 };

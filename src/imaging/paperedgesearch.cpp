@@ -272,13 +272,20 @@ std::optional<PaperAreaExtraction::EndEdge> PaperAreaExtraction::TraceEndEdge(En
 
 /// Once the sides have squared the corners, so that both edges reach across the paper's width. One found along only a
 /// stretch of that width, such as a caption or a strip on a paper nearly as bright as the backing, cannot place a
-/// corner: a side through its end would cut the paper there, and leave what lies beyond it out.
+/// corner: a side through its end would cut the paper there, and leave what lies beyond it out. Nor can it where the
+/// faint steps show no side, which is then taken on the border: the paper would reach from border to border.
 void PaperAreaExtraction::JudgeEndsUnderSides() {
-    if (!isSideOnEnds_) return;
+    const bool isFaintSideOnBorder = isSideOnBorder_ && rule_.slit == FallingEdgeScanner::kFaintSlit;
+    if (!isSideOnEnds_ && !isFaintSideOnBorder) return;
     for (const End end : {End::Top, End::Bottom}) {
         const EndEdge& edge = end == End::Top ? topEdge_ : bottomEdge_;
         if (edge.pointCount == 0) continue;
-        const auto isBetween = [&](int x) { return edge.left.x <= x && x <= edge.right.x; };
+        const auto cornerX = [&](const FittedLine& side) {
+            return side.At(edge.line.intercept) / (1 - side.slope * edge.line.slope);
+        };
+        const double first = std::min(edge.left.x, cornerX(leftEdge_));
+        const double last = std::max(edge.right.x, cornerX(rightEdge_));
+        const auto isBetween = [&](int x) { return first <= x && x <= last; };
         const auto sampled = std::ranges::count_if(SamplePositions(0, image_.cols - 1), isBetween);
         if (!IsSupported(edge.pointCount, sampled, kMinEndSupport, Name(end))) areEdgesSupported_ = false;
     }

@@ -36,9 +36,19 @@ cv::Mat WithNoise(const cv::Mat& clean, double sigma) {
     return scan;
 }
 
+/// As the sensor's optics blur it, so that an edge takes a few pixels to fall.
+cv::Mat Blurred(const cv::Mat& sharp) {
+    cv::Mat blurred;
+    cv::GaussianBlur(sharp, blurred, {}, 1.0);
+    return blurred;
+}
+
 /// A faint edge is seen through a slit of 25 columns or rows, across which an edge turned by 2 degrees moves by nearly
 /// a pixel.
 constexpr double kFaintEdgeTolerance = 2.5;
+
+/// A blurred edge is found where its fall has settled, a pixel or two inside the paper.
+constexpr double kBlurredFaintEdgeTolerance = kFaintEdgeTolerance + 1;
 
 void ExpectNear(const Quad& found, const Quad& truth, double tolerance = 2) {
     for (size_t i = 0; i < 4; ++i)
@@ -85,6 +95,12 @@ TEST(PaperArea, FindsPaperInTheNoiseOfASensor) {
     }
 }
 
+TEST(PaperArea, FindsPaperThroughTheFaintSlitWhereTheNoiseBreaksUpItsSteps) {
+    // Under a noise of 12 too few of the lines see a fall of 35 levels through 5 lines, but through 25 it stands 14
+    // times above the noise.
+    ExpectNear(FindPaper(WithNoise(ScanOf(TurnedPaper(2)), 12)), TurnedPaper(2), kFaintEdgeTolerance);
+}
+
 TEST(PaperArea, FindsAPaperNearlyAsBrightAsTheBacking) {
     // Its edges fall by less than a step must, and the noise lets a few of them through.
     for (const uint8_t level : {232, 238, 240}) {
@@ -109,6 +125,17 @@ TEST(PaperArea, FindsAPaperBrighterThanTheBacking) {
     }
 }
 
+TEST(PaperArea, FindsAFaintStepThatOnlyJustClearsTheNoiseOfTheSlit) {
+    // Under a noise of 3.4, a mean of 25 lines has a noise of 0.68, and a step must stand 4.1 levels above it: one of 5
+    // levels does, and so is seen by most of the lines along the edge, where a step of a whole 5 levels would be missed
+    // by every line in which the noise takes a little off it.
+    for (const uint8_t level : {kBacking - 5, kBacking + 5}) {
+        SCOPED_TRACE(static_cast<int>(level));
+        ExpectNear(FindPaper(WithNoise(Blurred(ScanOf(TurnedPaper(2), level)), 3.4)), TurnedPaper(2),
+                   kBlurredFaintEdgeTolerance);
+    }
+}
+
 TEST(PaperArea, TakesNoCaptionsFootForThePapersEdge) {
     // On a paper as bright as the backing, a line of text whose letters rise to three heights shows no edge by its top;
     // its foot is a straight rise, but one that a fall comes before.
@@ -124,14 +151,14 @@ TEST(PaperArea, TakesNoCaptionsFootForThePapersEdge) {
 
 TEST(PaperArea, KnowsWhenTheEdgesItFoundAreTheBackingsNoise) {
     // Far beyond the sensor's noise the paper's steps are broken up by the noise until too few of the lines sampled
-    // see them, and the corners come out up to 350 pixels off; without paper no edge is seen at all.
+    // see them, even through 25 lines, and the corners come out up to 350 pixels off; without paper no edge is seen at
+    // all.
     const cv::Mat paper = ScanOf(TurnedPaper(2));
     const cv::Mat backing(paper.size(), CV_8UC1, kBacking);
     const struct {
         const char* what;
         cv::Mat scan;
     } cases[] = {
-        {"paper, noise 12", WithNoise(paper, 12)},
         {"paper, noise 15", WithNoise(paper, 15)},
         {"backing, noise 7", WithNoise(backing, 7)},
         {"backing, noise 10", WithNoise(backing, 10)},
