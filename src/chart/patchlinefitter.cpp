@@ -23,6 +23,15 @@ double CentreDistance(const LineGroup& low, const LineGroup& high) {
     return (OuterDistance(low, high) + InnerDistance(low, high)) / 2;
 }
 
+/// A chart's gaps show beside at least every second patch. Fewer are not the chart's, but lines that lie that close by
+/// chance, as where noise doubled a boundary.
+bool IsGapOfTheChart(const MeanSize& patch, const MeanSize& gap) {
+    const bool isGap = 2 * gap.count >= patch.count;
+    if (!isGap && gap.count > 0)
+        Log_printf_("%d gaps beside %d patches are none of the chart's.\n", gap.count, patch.count);
+    return isGap;
+}
+
 void Chain(LineGroup& low, LineGroup& high, int nPatches) {
     low.nPatches = nPatches;
     low.flags |= kLineBoundary;
@@ -49,12 +58,13 @@ bool PatchLineFitter::SetPatchMetrics(const PatchMetrics& metrics) {
     constexpr double kIntervalMaxMm = (1 + kMaxGapSizeRatio) * kPatchMaxMm;
     constexpr double kGapMaxMm = kMaxGapSizeRatio * kPatchMaxMm;
     const double patchMm = metrics.PatchBetween(direction_).mean;
-    const double gapMm = metrics.GapBetween(direction_).mean;
 
     const ResultScope scope("PatchLineFitter::SetPatchMetrics");
     Log_printf_("PatchSizeTolerance: %Gpx\n", Sizes::kTolerance);
     Log_printf_("MaxGapSizeRatio: %G\n", kMaxGapSizeRatio);
     metrics.Print();
+    const MeanSize& gap = metrics.GapBetween(direction_);
+    const double gapMm = IsGapOfTheChart(metrics.PatchBetween(direction_), gap) ? gap.mean : 0;
     Log_printf_("PatchSize(Spec)[min:%Gmm max:%Gmm]\n", kPatchMinMm, kPatchMaxMm);
     Log_printf_("MaxPatchInterval(Spec):%Gmm MaxGapSize(Spec):%Gmm\n", kIntervalMaxMm, kGapMaxMm);
     Log_printf_("MeanPatchSize:%Gmm MeanGapSize:%Gmm\n", patchMm, gapMm);

@@ -44,12 +44,32 @@ std::pair<double, double> EdgesOfPatches(const LineGroup& low, const LineGroup& 
     return {start, end};
 }
 
+/// Between patches without gaps, a group of several lines is one boundary beside stray lines, as where noise doubled
+/// it. A stray line inside the patch beside the group cuts the patch short by more than half the group's width; from
+/// the group's other line the patch keeps closer to its size, and it reaches that line instead.
+std::pair<double, double> SkipStrayLineInGroup(const LineGroup& low, const LineGroup& high, const MeanSizes& sizes,
+                                               std::pair<double, double> edges) {
+    if (sizes.gap > 0) return edges;
+    const double expected = low.nPatches * sizes.patch;
+    const auto isShortBeside = [&](const LineGroup& group) {
+        return group.lines.size() > 1 &&
+               expected - (edges.second - edges.first) > CalcLineDistance(group.First(), group.Last()) / 2;
+    };
+    const auto reach = [](const LineEquation& line) {
+        Log_printf_("A stray line beside the patch: it reaches line %u.\n", line.lineId_);
+        return line.intercept;
+    };
+    if (isShortBeside(low)) edges.first = reach(low.First());
+    if (isShortBeside(high)) edges.second = reach(high.Last());
+    return edges;
+}
+
 /// The centres of the patches between two neighbours in the chain: patches and gaps in turn, each of its own size.
 void AppendCentresBetween(const LineGroup& low, const LineGroup& high, const ChainEnds& ends, const MeanSizes& sizes,
                           LineEquations& centres) {
     const LineEquation& start = low.Last();
     const LineEquation& end = high.First();
-    const auto [first, last] = EdgesOfPatches(low, high, ends, sizes);
+    const auto [first, last] = SkipStrayLineInGroup(low, high, sizes, EdgesOfPatches(low, high, ends, sizes));
     const double pitch = (last - first + sizes.gap) / low.nPatches;
     const double slopeStep = (end.slope - start.slope) / low.nPatches;
     const LineFlags flags = low.nPatches == 1 ? kLineCentre : kLineCentre | kLineInterpolated;

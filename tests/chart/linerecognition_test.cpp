@@ -20,20 +20,24 @@ HoughBins BinsAt(const std::vector<int>& rhos) {
 }
 
 /// The centres that the fitter finds in an image of `width`. All in pixels from its left border.
-std::vector<double> FitCentres(const std::vector<double>& edges, int width, double patch, double gap) {
+std::vector<double> FitCentres(const std::vector<double>& edges, int width, const PatchMetrics& metrics) {
     ChartImageBase chart;
     chart.image.create(1, width, CV_8UC1);
     LineEquations lines;
     for (const double edge : edges) lines.push_back({.intercept = edge - width / 2.0});
-    PatchMetrics metrics;
-    metrics.patchWidth.mean = patch * kMmPerPixel;
-    metrics.gapWidth.mean = gap * kMmPerPixel;
 
     PatchLineFitter fitter(chart, lines, LineDirection::Vertical);
     std::vector<double> centres;
     if (!fitter.FitPatchLine(metrics)) return centres;
     for (const LineEquation& line : fitter.GetCenterLines()) centres.push_back(line.intercept + width / 2.0);
     return centres;
+}
+
+std::vector<double> FitCentres(const std::vector<double>& edges, int width, double patch, double gap) {
+    PatchMetrics metrics;
+    metrics.patchWidth.mean = patch * kMmPerPixel;
+    metrics.gapWidth.mean = gap * kMmPerPixel;
+    return FitCentres(edges, width, metrics);
 }
 
 }  // namespace
@@ -146,6 +150,11 @@ TEST(PatchLineFitter, PutsALineThroughEveryPatch) {
          {25, 75, 125, 175, 225, 275, 325}},
         // Like the stems of row labels beside the first column: a run from it is as long as the true one.
         {"a stray line just before the first boundary", {5, 25, 75, 125, 175}, 200, 50, 0, {50, 100, 150}},
+        // Noise doubled a boundary without gap: the patch beside the stray line would come up short by its distance.
+        {"a boundary doubled into the patch after it", {0, 100, 106, 200, 300}, 301, 100, 0, {50, 150, 250}},
+        {"a boundary doubled into the patch before it", {0, 94, 100, 200, 300}, 301, 100, 0, {50, 150, 250}},
+        {"a doubled boundary beside a missing one", {0, 100, 106, 300, 400}, 401, 100, 0, {50, 150, 250, 350}},
+        {"a patch cut short between gaps", {0, 97, 105, 195, 203, 300}, 301, 97, 8, {48.5, 150, 251.5}},
         {"no two edges one patch apart", {0, 100, 200}, 202, 50, 0, {}},
         {"a single edge", {50}, 100, 50, 0, {}},
         {"patches too small", {0, 40, 80}, 82, 40, 0, {}},
@@ -153,6 +162,15 @@ TEST(PatchLineFitter, PutsALineThroughEveryPatch) {
     for (const Case& c : cases) {
         EXPECT_THAT(FitCentres(c.edges, c.width, c.patch, c.gap), Pointwise(DoubleNear(1e-6), c.centres)) << c.name;
     }
+}
+
+TEST(PatchLineFitter, TakesNoGapFromABoundaryThatNoiseDoubled) {
+    // Four patches of 100 px without gaps, whose first boundary noise doubled 6 px into the second patch: the one
+    // distance that the metrics find in the range of a gap.
+    const std::vector<double> edges = {0, 100, 106, 200, 300, 400};
+    const PatchMetrics metrics = PatchMetricsAnalyses::Analyze(BinsAt({0, 200, 212, 400, 600, 800}), {});
+    ASSERT_EQ(metrics.gapWidth.count, 1);
+    EXPECT_THAT(FitCentres(edges, 401, metrics), Pointwise(DoubleNear(1e-6), std::vector<double>{50, 150, 250, 350}));
 }
 
 TEST(CenterLineDetection, WidensItsToleranceUntilAPairEnclosesAPatch) {
