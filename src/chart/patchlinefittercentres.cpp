@@ -45,23 +45,37 @@ std::pair<double, double> EdgesOfPatches(const LineGroup& low, const LineGroup& 
 }
 
 /// Between patches without gaps, a group of several lines is one boundary beside stray lines, as where noise doubled
-/// it. A stray line inside the patch beside the group cuts the patch short by more than half the group's width; from
-/// the group's other line the patch keeps closer to its size, and it reaches that line instead.
+/// it. A stray line inside the patch cuts it short by the distance to the group's other line, and the patch reaches
+/// that line instead. Which of the two groups beside it holds such a line, if either, shows in the size that the patch
+/// keeps: the one whose far line brings it nearest to its size. Where only the group on one side holds one, the patch
+/// falls short on both, but only reaching over that group mends it.
 std::pair<double, double> SkipStrayLineInGroup(const LineGroup& low, const LineGroup& high, const MeanSizes& sizes,
                                                std::pair<double, double> edges) {
     if (sizes.gap > 0) return edges;
     const double expected = low.nPatches * sizes.patch;
-    const auto isShortBeside = [&](const LineGroup& group) {
-        return group.lines.size() > 1 &&
-               expected - (edges.second - edges.first) > CalcLineDistance(group.First(), group.Last()) / 2;
+    const auto edgesReaching = [&](bool reachesLow, bool reachesHigh) {
+        return std::pair{reachesLow ? low.First().intercept : edges.first,
+                         reachesHigh ? high.Last().intercept : edges.second};
     };
+    const auto sizeOff = [&](const std::pair<double, double>& reached) {
+        return std::abs(expected - (reached.second - reached.first));
+    };
+    bool isLowFar = false;
+    bool isHighFar = false;
+    for (const bool reachesLow : {false, true}) {
+        for (const bool reachesHigh : {false, true}) {
+            if (sizeOff(edgesReaching(reachesLow, reachesHigh)) < sizeOff(edgesReaching(isLowFar, isHighFar))) {
+                isLowFar = reachesLow;
+                isHighFar = reachesHigh;
+            }
+        }
+    }
     const auto reach = [](const LineEquation& line) {
         Log_printf_("A stray line beside the patch: it reaches line %u.\n", line.lineId_);
-        return line.intercept;
     };
-    if (isShortBeside(low)) edges.first = reach(low.First());
-    if (isShortBeside(high)) edges.second = reach(high.Last());
-    return edges;
+    if (isLowFar) reach(low.First());
+    if (isHighFar) reach(high.Last());
+    return edgesReaching(isLowFar, isHighFar);
 }
 
 /// The centres of the patches between two neighbours in the chain: patches and gaps in turn, each of its own size.

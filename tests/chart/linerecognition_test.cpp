@@ -154,6 +154,8 @@ TEST(PatchLineFitter, PutsALineThroughEveryPatch) {
         {"a boundary doubled into the patch after it", {0, 100, 106, 200, 300}, 301, 100, 0, {50, 150, 250}},
         {"a boundary doubled into the patch before it", {0, 94, 100, 200, 300}, 301, 100, 0, {50, 150, 250}},
         {"a doubled boundary beside a missing one", {0, 100, 106, 300, 400}, 401, 100, 0, {50, 150, 250, 350}},
+        // Only the far boundary of the middle patch cuts it short; the near one was doubled into the patch before.
+        {"a patch between two doubled boundaries", {0, 97, 100, 194, 200, 300}, 301, 100, 0, {50, 150, 250}},
         {"a patch cut short between gaps", {0, 97, 105, 195, 203, 300}, 301, 97, 8, {48.5, 150, 251.5}},
         {"no two edges one patch apart", {0, 100, 200}, 202, 50, 0, {}},
         {"a single edge", {50}, 100, 50, 0, {}},
