@@ -6,19 +6,16 @@
 
 namespace {
 
-/// Keeps the edges of a band, and the ends of a bar, out of its levels; in pixels.
-constexpr int kInsideMargin = 12;
-
 /// The inside of the band between `low` and `high`, from `first` to `last` of the lines across it; empty when the
 /// band is too narrow to have one.
 cv::Rect BandInside(const LineEquation& low, const LineEquation& high, const LineEquation& first,
                     const LineEquation& last) {
     const double middleAlong = (first.intercept + last.intercept) / 2;
     const double middleAcross = (low.At(middleAlong) + high.At(middleAlong)) / 2;
-    const int alongStart = static_cast<int>(std::ceil(first.At(middleAcross))) + kInsideMargin;
-    const int alongEnd = static_cast<int>(std::floor(last.At(middleAcross))) - kInsideMargin;
-    const int acrossStart = static_cast<int>(std::ceil(low.At(middleAlong))) + kInsideMargin;
-    const int acrossEnd = static_cast<int>(std::floor(high.At(middleAlong))) - kInsideMargin;
+    const int alongStart = static_cast<int>(std::ceil(first.At(middleAcross))) + kBandInsideMargin;
+    const int alongEnd = static_cast<int>(std::floor(last.At(middleAcross))) - kBandInsideMargin;
+    const int acrossStart = static_cast<int>(std::ceil(low.At(middleAlong))) + kBandInsideMargin;
+    const int acrossEnd = static_cast<int>(std::floor(high.At(middleAlong))) - kBandInsideMargin;
     if (alongStart > alongEnd || acrossStart > acrossEnd) return {};
     const cv::Point start(alongStart, acrossStart);
     const cv::Point end(alongEnd + 1, acrossEnd + 1);

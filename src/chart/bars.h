@@ -13,6 +13,9 @@
 /// scan's noise, averaged across the inside of a patch, moves them by a few levels at most.
 constexpr double kOneInkSpreadMax = 10;  // grey levels
 
+/// Keeps the edges of a band of print, and the ends of a bar, out of its levels; in pixels.
+constexpr int kBandInsideMargin = 12;
+
 /// How far apart the levels along `band` lie, each averaged across it. Averaging across takes out the scan's noise.
 /// Nothing when the band is off the 8-bit grey `image`.
 std::optional<double> LevelSpreadAlong(const cv::Mat& image, const cv::Rect& band, Axis along);

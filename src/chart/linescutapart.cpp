@@ -8,9 +8,6 @@
 
 namespace {
 
-/// Keeps the edges of a line of patches out of its levels; in pixels.
-constexpr int kInsideMargin = 12;
-
 /// Two patches of one ink may neighbour each other anywhere, and a few such pairs side by side happen by chance, as in
 /// a chart of three rows; at this many places they are one patch.
 constexpr int kPlacesMin = 5;
@@ -24,10 +21,10 @@ std::optional<double> LevelSpreadBetween(const cv::Mat& sheet, const PatchInfo& 
     const bool isRow = axis == Axis::X;  // the band runs along a row
     const cv::Point start = from.centre;
     const cv::Point end = to.centre;
-    const cv::Rect band = isRow ? cv::Rect(cv::Point(std::min(start.x, end.x), box.top + kInsideMargin),
-                                           cv::Point(std::max(start.x, end.x), box.bottom - kInsideMargin + 1))
-                                : cv::Rect(cv::Point(box.left + kInsideMargin, std::min(start.y, end.y)),
-                                           cv::Point(box.right - kInsideMargin + 1, std::max(start.y, end.y)));
+    const cv::Rect band = isRow ? cv::Rect(cv::Point(std::min(start.x, end.x), box.top + kBandInsideMargin),
+                                           cv::Point(std::max(start.x, end.x), box.bottom - kBandInsideMargin + 1))
+                                : cv::Rect(cv::Point(box.left + kBandInsideMargin, std::min(start.y, end.y)),
+                                           cv::Point(box.right - kBandInsideMargin + 1, std::max(start.y, end.y)));
     return LevelSpreadAlong(sheet, band, axis);
 }
 
