@@ -1,8 +1,11 @@
 #include "imaging/fallingedgescanner.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <span>
+
+#include "geometry/parameters.h"
 
 namespace {
 
@@ -11,20 +14,25 @@ constexpr int kMaxStepLength = 15;  // pixels
 
 constexpr double kNoiseMargin = 6;  // standard deviations
 
+static_assert(FallingEdgeScanner::kWideSlit * gl_dMaxPaperEdgeSlope < kMaxStepLength);
+
 }  // namespace
 
 FallingEdgeScanner::FallingEdgeScanner(const cv::Mat& grey, Axis axis, int line, ScanDirection direction, int maxLength,
                                        const StepRule& rule)
     : line_(axis == Axis::X ? grey.ptr(line) : grey.data + line),
       stride_(axis == Axis::X ? 1 : static_cast<ptrdiff_t>(grey.step[0])),
-      slitWidth_(std::clamp(rule.slit, 1, kFaintSlit)),
+      slitWidth_(std::clamp(rule.slit, 1, kWideSlit)),
       minDrop_(rule.minDrop),
       sign_(rule.sense == StepSense::Fall ? 1 : -1) {
     const int size = axis == Axis::X ? grey.cols : grey.rows;
     const int lines = axis == Axis::X ? grey.rows : grey.cols;
     const ptrdiff_t across = axis == Axis::X ? static_cast<ptrdiff_t>(grey.step[0]) : 1;
-    for (int i = 0; i < slitWidth_; ++i)
-        slit_[i] = (std::clamp(line + i - slitWidth_ / 2, 0, lines - 1) - line) * across;
+    // The wide slit is kept inside the image, as a border repeating its last line would let that line's noise outweigh
+    // all the others'.
+    const int first = slitWidth_ > kFaintSlit ? std::clamp(line - slitWidth_ / 2, 0, std::max(lines - slitWidth_, 0))
+                                              : line - slitWidth_ / 2;
+    for (int i = 0; i < slitWidth_; ++i) slit_[i] = (std::clamp(first + i, 0, lines - 1) - line) * across;
     origin_ = direction == ScanDirection::Forward ? 0 : size - 1;
     step_ = direction == ScanDirection::Forward ? 1 : -1;
     length_ = std::min(size, maxLength);
@@ -79,4 +87,9 @@ int FallingEdgeScanner::SlitFor(double noise) {
 double FallingEdgeScanner::FaintestDropFor(double seenNoise) {
     constexpr double kLeastDrop = 4;  // above the differences in gain between neighbouring elements of the sensor
     return std::clamp(kNoiseMargin * seenNoise, kLeastDrop, double{StepRule::kMinStepDrop});
+}
+
+double FallingEdgeScanner::WideDropFor(double seenNoise, double gainStep) {
+    constexpr double kLeastDrop = 1;  // the least that a pixel can fall by
+    return std::clamp(kNoiseMargin * std::hypot(seenNoise, gainStep), kLeastDrop, double{StepRule::kMinStepDrop});
 }

@@ -30,11 +30,15 @@ public:
     /// Lines across the one scanned for the faintest steps, and at most: as many as lie between two of the lines that
     /// the paper's edge search samples, so that each pixel along a faint edge is seen, and seen once.
     static constexpr int kFaintSlit = 25;
+    /// Lines across the one scanned where not even the faint slit shows an edge: as many as the edge search bridges
+    /// between two points of one stretch of an edge. Across them an edge at the steepest tilt allowed moves by less
+    /// than a step may be long, so that its fall stays one step.
+    static constexpr int kWideSlit = 3 * kFaintSlit;
 
     /// Scans row or column number `line` along `axis`, from the image's border inward over at most `maxLength` pixels.
     /// Each pixel is seen as the mean of the rule's slit of lines centred on it across the line, of which the image's
-    /// border repeats the last: an edge that crosses the line stays as sharp, while the sensor's noise falls by a
-    /// factor of √slit.
+    /// border repeats the last, or which the border moves inward when the slit is the wide one: an edge that crosses
+    /// the line stays as sharp, while the sensor's noise falls by a factor of √slit.
     FallingEdgeScanner(const cv::Mat& grey, Axis axis, int line, ScanDirection direction, int maxLength,
                        const StepRule& rule = {});
 
@@ -55,6 +59,11 @@ public:
     /// step must. It is a mean of the slit's lines, and so is kept to a fraction of a level.
     static double FaintestDropFor(double seenNoise);
 
+    /// The least drop that stands six times the noise above it of a pixel seen through the wide slit, `seenNoise`, and
+    /// of the difference in gain between neighbouring elements of the sensor, `gainStep`; both are standard deviations
+    /// in grey levels, as measured. No less than a level, and no more than a step's least drop.
+    static double WideDropFor(double seenNoise, double gainStep);
+
 private:
     int Position(int distance) const { return origin_ + step_ * distance; }
     int Sum(int distance) const;
@@ -63,7 +72,7 @@ private:
 
     const uint8_t* line_;
     ptrdiff_t stride_;
-    std::array<ptrdiff_t, kFaintSlit> slit_ = {};  ///< From a pixel of the line to those across it.
+    std::array<ptrdiff_t, kWideSlit> slit_ = {};  ///< From a pixel of the line to those across it.
     int slitWidth_;
     double minDrop_;
     int sign_;  ///< Of each sum, so that a rise is walked as a fall.

@@ -42,6 +42,33 @@ double ColumnSpread(const cv::Mat& lead) {
     return cv::mean(ColumnQuantile(sorted, 0.5) - ColumnQuantile(sorted, 0.25))[0] / kQuartileDepth;
 }
 
+/// The difference in gain between neighbouring elements of the sensor that the lines of `lead` show, beyond what their
+/// noise of `noise` a pixel makes of it. Their mean in each column keeps the element's gain; a neighbour's differs from
+/// it by the difference in gain, and by the noise of the two means.
+double GainStep(const cv::Mat& lead, double noise) {
+    constexpr double kMedianDepth = 0.6745;  // of the absolute value of a normal variable, in standard deviations
+    cv::Mat1f means;
+    cv::reduce(lead, means, 0, cv::REDUCE_AVG, CV_32F);
+    if (means.cols < 2) return 0;
+    const cv::Mat1f steps = cv::abs(means.colRange(1, means.cols) - means.colRange(0, means.cols - 1));
+    std::vector<float> sizes(steps.begin(), steps.end());
+    std::ranges::nth_element(sizes, sizes.begin() + std::ssize(sizes) / 2);
+    const double spread = sizes[sizes.size() / 2] / kMedianDepth;
+    const double noiseOfMeans = noise * std::sqrt(2.0 / lead.rows);
+    return std::sqrt(std::max(spread * spread - noiseOfMeans * noiseOfMeans, 0.0));
+}
+
+/// The noise of a mean of `slit` neighbouring columns of `lead`.
+double SlitNoise(const cv::Mat& lead, double noise, int slit) {
+    // A mean of the slit's columns has the noise of a pixel over the slit's root where neighbouring columns are
+    // independent, and more where they share their noise, as a column repaired from its neighbours does. Its spread
+    // shows that, but not the brighter half of its pixels' noise where the backing clips it at white.
+    cv::Mat1f means;
+    lead.convertTo(means, CV_32F);
+    cv::blur(means, means, {slit, 1}, {-1, -1}, cv::BORDER_REPLICATE);
+    return std::max(noise / std::sqrt(slit), ColumnSpread(means));
+}
+
 void FillWhite(cv::Mat& image, const std::vector<cv::Point>& outline) {
     cv::fillConvexPoly(image, outline, kWhite, cv::LINE_8);
 }
@@ -76,20 +103,22 @@ void PaperAreaExtraction::ChooseSlit() {
     const cv::Mat lead = image_.rowRange(0, std::min(kLeadRows, image_.rows));
     const double noise = ColumnSpread(lead);
     rule_.slit = FallingEdgeScanner::SlitFor(noise);
-    // A mean of the faint slit's columns has the noise of a pixel over the slit's root where neighbouring columns are
-    // independent, and more where they share their noise, as a column repaired from its neighbours does. Its spread
-    // shows that, but not the brighter half of its pixels' noise where the backing clips it at white.
-    cv::Mat1f means;
-    lead.convertTo(means, CV_32F);
-    cv::blur(means, means, {FallingEdgeScanner::kFaintSlit, 1}, {-1, -1}, cv::BORDER_REPLICATE);
-    faintSlitNoise_ = std::max(noise / std::sqrt(FallingEdgeScanner::kFaintSlit), ColumnSpread(means));
-    Log_printf_("Noise of the backing: %G(levels) slit:%d, through the faint slit: %G(levels)\n", noise, rule_.slit,
-                *faintSlitNoise_);
+    const double faintSlitNoise = SlitNoise(lead, noise, FallingEdgeScanner::kFaintSlit);
+    const double wideSlitNoise = SlitNoise(lead, noise, FallingEdgeScanner::kWideSlit);
+    const double gainStep = GainStep(lead, noise);
+    fainterRules_ = {
+        {.slit = FallingEdgeScanner::kFaintSlit, .minDrop = FallingEdgeScanner::FaintestDropFor(faintSlitNoise)},
+        {.slit = FallingEdgeScanner::kWideSlit, .minDrop = FallingEdgeScanner::WideDropFor(wideSlitNoise, gainStep)}};
+    Log_printf_(
+        "Noise of the backing: %G(levels) slit:%d, through the faint slit: %G(levels), through the wide slit: "
+        "%G(levels), gain step: %G(levels)\n",
+        noise, rule_.slit, faintSlitNoise, wideSlitNoise, gainStep);
 }
 
 AlgoResult PaperAreaExtraction::CalcCisPaperRect() {
     FindEdges();
-    if (!areEdgesSupported_ && TakeFainterSteps()) {
+    for (const StepRule& fainter : fainterRules_) {
+        if (areEdgesSupported_ || !TakeFainterSteps(fainter)) break;
         FindEdgesAfresh();
         // A paper brighter than the backing rises from it instead.
         if (!areEdgesSupported_) {
@@ -145,11 +174,9 @@ void PaperAreaExtraction::FindEndEdges() {
 }
 
 /// A paper nearly as bright as the backing falls from it by less than a step's least drop, so that its edges are seen
-/// in a few lines or none. Returns false where the noise leaves no fainter step to take.
-bool PaperAreaExtraction::TakeFainterSteps() {
-    if (!faintSlitNoise_) return false;
-    const StepRule fainter{.slit = FallingEdgeScanner::kFaintSlit,
-                           .minDrop = FallingEdgeScanner::FaintestDropFor(*faintSlitNoise_)};
+/// in a few lines or none; through a wider slit, fainter steps stand above the noise. Returns false where the noise
+/// leaves no fainter step to take.
+bool PaperAreaExtraction::TakeFainterSteps(const StepRule& fainter) {
     if (fainter.minDrop >= rule_.minDrop) return false;
     rule_ = fainter;
     Log_printf_("Paper edges not told from the backing: seeking steps of %G levels through %d lines\n", rule_.minDrop,

@@ -21,7 +21,8 @@ public:
     /// An edge that is not found, or is tilted by more than gl_nAnglePaper, is taken to lie on the image's border; but
     /// a side that is not found between a top and a bottom edge that were, and whose ends lie well inside the image,
     /// joins those ends. Where the edges found are not supported, they are sought again by the faintest fall that the
-    /// backing's noise allows, and then by as faint a rise. Returns SUCCESS or PAPERLINE_IS_INVALID.
+    /// backing's noise allows, and then by as faint a rise: first through the faint slit, then through the wide one.
+    /// Returns SUCCESS or PAPERLINE_IS_INVALID.
     AlgoResult Exec(const cv::Mat& grey);
 
     /// The paper's corners after a successful Exec, else all zero.
@@ -65,7 +66,7 @@ private:
     void FindEdges();
     void FindEdgesAfresh();
     void FindEndEdges();
-    bool TakeFainterSteps();
+    bool TakeFainterSteps(const StepRule& fainter);
     EndEdge EdgeOnBorder(End end, double slope) const;
     void CorrectPaperVLineNoise();
     NoiseRanges DetectVLineNoiseRanges(End end) const;
@@ -82,9 +83,9 @@ private:
     void NotePoints(PointSet set, const char* edgeName, std::span<const LineFitter::Point> points);
     void SavePaperEdgesImage() const;
 
-    cv::Mat image_;                         ///< Shares the caller's pixels.
-    std::optional<double> faintSlitNoise_;  ///< Of a mean of the faint slit's columns, in grey levels.
-    StepRule rule_;                         ///< For the noise of the backing, and the paper's brightness.
+    cv::Mat image_;                       ///< Shares the caller's pixels.
+    std::vector<StepRule> fainterRules_;  ///< Through the faint slit, then the wide one, for the backing's noise.
+    StepRule rule_;                       ///< For the noise of the backing, and the paper's brightness.
     Bounds cisRect_;
     Quad cisPaperRect_;
     EndEdge topEdge_;

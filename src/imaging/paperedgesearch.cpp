@@ -275,7 +275,7 @@ std::optional<PaperAreaExtraction::EndEdge> PaperAreaExtraction::TraceEndEdge(En
 /// corner: a side through its end would cut the paper there, and leave what lies beyond it out. Nor can it where the
 /// faint steps show no side, which is then taken on the border: the paper would reach from border to border.
 void PaperAreaExtraction::JudgeEndsUnderSides() {
-    const bool isFaintSideOnBorder = isSideOnBorder_ && rule_.slit == FallingEdgeScanner::kFaintSlit;
+    const bool isFaintSideOnBorder = isSideOnBorder_ && rule_.slit >= FallingEdgeScanner::kFaintSlit;
     if (!isSideOnEnds_ && !isFaintSideOnBorder) return;
     for (const End end : {End::Top, End::Bottom}) {
         const EndEdge& edge = end == End::Top ? topEdge_ : bottomEdge_;

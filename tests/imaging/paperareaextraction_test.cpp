@@ -50,6 +50,9 @@ constexpr double kFaintEdgeTolerance = 2.5;
 /// A blurred edge is found where its fall has settled, a pixel or two inside the paper.
 constexpr double kBlurredFaintEdgeTolerance = kFaintEdgeTolerance + 1;
 
+/// Across the 75 lines of the wide slit, an edge turned by 2 degrees moves by 2.6 pixels.
+constexpr double kBlurredWideEdgeTolerance = 4;
+
 void ExpectNear(const Quad& found, const Quad& truth, double tolerance = 2) {
     for (size_t i = 0; i < 4; ++i)
         EXPECT_LE(cv::norm(found.Corners()[i] - truth.Corners()[i]), tolerance) << "corner " << i;
@@ -136,6 +139,20 @@ TEST(PaperArea, FindsAFaintStepThatOnlyJustClearsTheNoiseOfTheSlit) {
     }
 }
 
+TEST(PaperArea, FindsAnEdgeThatOnlyTheWideSlitTells) {
+    // Through 25 lines these steps stand less than six times the noise above it, or less than 4 levels, but through
+    // 75 the noise falls to 0.17, 0.38 and 0.51.
+    const struct {
+        uint8_t level;
+        double noise;
+    } cases[] = {{kBacking + 2, 1.5}, {kBacking - 3, 3.3}, {kBacking + 4, 4.4}};
+    for (const auto& [level, noise] : cases) {
+        SCOPED_TRACE(static_cast<int>(level));
+        ExpectNear(FindPaper(WithNoise(Blurred(ScanOf(TurnedPaper(2), level)), noise)), TurnedPaper(2),
+                   kBlurredWideEdgeTolerance);
+    }
+}
+
 TEST(PaperArea, TakesNoCaptionsFootForThePapersEdge) {
     // On a paper as bright as the backing, a line of text whose letters rise to three heights shows no edge by its top;
     // its foot is a straight rise, but one that a fall comes before.
@@ -175,7 +192,7 @@ TEST(PaperArea, TakesTheBorderForAnEdgeThatItCannotTrust) {
     // Without a top or a bottom edge the paper is not told from the backing at all.
     const Quad border = Quad::Of({0, 0, 1199, 1299});
     for (const cv::Mat& scan : {cv::Mat(1300, 1200, CV_8UC1, kBacking), ScanOf(TurnedPaper(11)),
-                                WithNoise(ScanOf(TurnedPaper(2), kBacking + 2), 1.5)}) {
+                                WithNoise(ScanOf(TurnedPaper(2), kBacking), 1.5)}) {
         PaperAreaExtraction extraction;
         EXPECT_EQ(extraction.Exec(scan), AlgoResult::SUCCESS);
         EXPECT_EQ(extraction.CisPaperRect(), border);
