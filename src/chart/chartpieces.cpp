@@ -20,8 +20,9 @@ constexpr double kOffGridMax = 0.1;
 constexpr double kPitchSpreadMax = 0.05;
 
 /// The lines that may be missing between two pieces of a chart: none, where the patches of a line that the pale tints
-/// took apart were found on both sides of it after all.
-constexpr int kMissingLinesMin = 0;
+/// took apart were found on both sides of it after all; or one less, where each piece reached over that line and both
+/// hold its patches.
+constexpr int kMissingLinesMin = -1;
 constexpr int kMissingLinesMax = 2;
 
 /// From one patch centre to the next along `axis`, in pixels; the patch's own size when the list has one line only.
@@ -89,7 +90,7 @@ bool GoesOn(const VQ::PatchList& low, const VQ::PatchList& high, Axis along) {
     const auto highStart = LineOf(high, along, 0);
     if (lowEnd.empty() || highStart.empty()) return false;
     const auto alongOf = [&](const PatchInfo* patch) { return along == Axis::Y ? patch->centre.y : patch->centre.x; };
-    if (alongOf(highStart.front()) <= alongOf(lowEnd.front())) return false;
+    if (alongOf(highStart.front()) <= alongOf(lowEnd.front()) - pitch / 2) return false;
     return EndsLieOnGrid(highStart, lowEnd, along, pitch, pitchAcross) ||
            EndsLieOnGrid(lowEnd, highStart, along, pitch, pitchAcross);
 }

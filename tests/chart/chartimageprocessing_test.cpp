@@ -145,15 +145,16 @@ TEST_F(ChartRecognition, FlagsThePiecesOfAChartThatARowOfPaleTintsParted) {
 
 // A line of pale tints, a few levels off the paper, parts a chart, so that its pieces are cut out apart. Read as one
 // chart over both, it finds that line again. Over a line of bare paper the two stay apart, and flagged. Pieces next to
-// each other on the chart's grid, with no line missing between them, are one chart too.
+// each other on the chart's grid, with no line missing between them, are one chart too, and so are pieces that each
+// reached over the line between them and hold its patches both.
 TEST_F(ChartRecognition, ReadsAChartThatALineOfPaleTintsPartedAsOne) {
     const int pitch = kPatch + 12;
     const struct {
         int missingRows;
         int level;
         bool isOne;
-    } cases[] = {
-        {0, kPaper, true}, {1, kPaper - 8, true}, {2, kPaper - 8, true}, {1, kPaper + 7, true}, {1, kPaper, false}};
+    } cases[] = {{-1, kPaper, true},    {0, kPaper, true},     {1, kPaper - 8, true},
+                 {2, kPaper - 8, true}, {1, kPaper + 7, true}, {1, kPaper, false}};
     for (const auto& [missingRows, level, isOne] : cases) {
         SCOPED_TRACE(testing::Message() << missingRows << " rows at level " << level);
         charts_.RemoveIf([](const ChartImageBase&) { return true; });
