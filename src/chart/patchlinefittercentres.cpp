@@ -12,10 +12,13 @@
 
 namespace {
 
-/// Whether the two groups are the first and the last of the chain.
+/// Whether the two groups are the first and the last of the chain, and whether the one line of each is an edge of the
+/// patch on its far side.
 struct ChainEnds {
     bool isLowOutermost;
     bool isHighOutermost;
+    bool isLowEdgeBeyond = false;
+    bool isHighEdgeBeyond = false;
 };
 
 /// Mean sizes across the lines, in pixels.
@@ -24,23 +27,41 @@ struct MeanSizes {
     double gap;
 };
 
+/// How far the lines of two neighbours in the chain lie apart beyond the `nPatches` patches between them and the gaps
+/// that part those, in pixels.
+double SpanBeyondPatches(const LineGroup& low, const LineGroup& high, const MeanSizes& sizes) {
+    const double expected = low.nPatches * sizes.patch + (low.nPatches - 1) * sizes.gap;
+    return high.First().intercept - low.Last().intercept - expected;
+}
+
+/// Whether the patches between two neighbours in the chain fill the span between their lines, without a gap.
+bool FillSpan(const LineGroup& low, const LineGroup& high, const MeanSizes& sizes) {
+    return std::abs(SpanBeyondPatches(low, high, sizes)) <= sizes.gap / 2;
+}
+
 /// The first and the last edge of the patches between two neighbours in the chain, which hold `nPatches` of them. Where
 /// a gap shows only one of its edges, its one line stands for both; the patches beside it then reach a gap too far, and
-/// they begin or end a gap from that line. An outermost group has one line anyway, unless a spacer runs around the
-/// chart: of two groups of one line each it is taken for the chart's edge, but beside a gap that shows both edges it
-/// can only be the far edge of such a spacer.
+/// they begin or end a gap from that line. Where both groups have one line and the span holds one gap too many, the
+/// line that the patches beyond it fill up to is theirs. An outermost group has one line anyway, unless a spacer runs
+/// around the chart: of two groups of one line each it is taken for the chart's edge, but beside a gap that shows both
+/// edges it can only be the far edge of such a spacer.
 std::pair<double, double> EdgesOfPatches(const LineGroup& low, const LineGroup& high, const ChainEnds& ends,
                                          const MeanSizes& sizes) {
     const double start = low.Last().intercept;
     const double end = high.First().intercept;
-    const double expected = low.nPatches * sizes.patch + (low.nPatches - 1) * sizes.gap;
-    const bool isGapTooLong = sizes.gap > 0 && end - start - expected > sizes.gap / 2;
+    const double beyond = SpanBeyondPatches(low, high, sizes);
+    const bool isGapTooLong = sizes.gap > 0 && beyond > sizes.gap / 2;
     const bool isLowSingle = low.lines.size() == 1;
     const bool isHighSingle = high.lines.size() == 1;
     const bool isLowShort = isLowSingle && !(isHighSingle && ends.isLowOutermost);
     const bool isHighShort = isHighSingle && !(isLowSingle && ends.isHighOutermost);
     if (isGapTooLong && isLowShort && !isHighShort) return {start + sizes.gap, end};
     if (isGapTooLong && isHighShort && !isLowShort) return {start, end - sizes.gap};
+    const bool isOneGapTooLong = isGapTooLong && std::lround(beyond / sizes.gap) == 1;
+    if (isOneGapTooLong && isLowShort && ends.isLowEdgeBeyond && !ends.isHighEdgeBeyond)
+        return {start + sizes.gap, end};
+    if (isOneGapTooLong && isHighShort && ends.isHighEdgeBeyond && !ends.isLowEdgeBeyond)
+        return {start, end - sizes.gap};
     return {start, end};
 }
 
@@ -133,7 +154,10 @@ LineEquations PatchLineFitter::GetCenterLines() const {
     } else {
         const MeanSizes sizes = {sizes_.meanPatch, sizes_.meanGap};
         const auto endsAt = [&](size_t i) {
-            return ChainEnds{.isLowOutermost = i == 1, .isHighOutermost = i + 1 == chain.size()};
+            return ChainEnds{.isLowOutermost = i == 1,
+                             .isHighOutermost = i + 1 == chain.size(),
+                             .isLowEdgeBeyond = i >= 2 && FillSpan(chain[i - 2], chain[i - 1], sizes),
+                             .isHighEdgeBeyond = i + 2 < chain.size() && FillSpan(chain[i], chain[i + 1], sizes)};
         };
         // Only a chain of two patches or more shows the gaps between them; one of a single patch may take for a gap
         // what lies between it and a bar beside the chart.

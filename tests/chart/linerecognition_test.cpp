@@ -113,6 +113,20 @@ TEST(PatchLineFitter, PutsALineThroughEveryPatch) {
          0,
          {40, 145, 250, 355, 460}},
         {"two patches between gaps with both edges", {0, 100, 110, 320, 330, 430}, 431, 100, 10, {50, 160, 270, 380}},
+        // Dark patches beside dark spacers: of three gaps only one edge each shows. The patch beyond the last of them
+        // fits without a gap, so that line is its edge, and the patch before it ends a gap earlier.
+        {"gaps with one edge each, the last of them that of the patch beyond",
+         {0, 100, 220, 330, 430, 440, 540},
+         541,
+         100,
+         10,
+         {50, 160, 270, 380, 490}},
+        {"gaps with one edge each, the first of them that of the patch before",
+         {0, 100, 110, 210, 320, 440, 540},
+         541,
+         100,
+         10,
+         {50, 160, 270, 380, 490}},
         // Spacers of 10 px around the chart too, the last or the first of which shows only its far edge.
         {"a spacer around the chart with its far high edge alone",
          {0, 10, 110, 120, 220, 230, 340},
