@@ -49,10 +49,23 @@ int FallingEdgeScanner::Sum(int distance) const {
 std::optional<int> FallingEdgeScanner::FindNext() {
     for (; distance_ + 1 < length_; ++distance_) {
         const int start = distance_;
-        while (IsNextDarker()) ++distance_;
+        while (const std::optional<int> next = NextDarker(distance_ > start)) distance_ = *next;
         const bool isStep = distance_ - start <= kMaxStepLength && Sum(start) - Sum(distance_) >= minDrop_ * slitWidth_;
         if (isStep) return Position(distance_);
     }
+    return std::nullopt;
+}
+
+/// The next pixel darker than the one at `distance_`. Once the fall has begun, that may lie across a flat as wide as
+/// the line-noise repair fills with one value: through a slit for faint steps, a mean of so many lines is as bright as
+/// its neighbour only where the repair gave both columns one value, in every line, and that flat would cut the fall of
+/// a faint edge into parts that each fall by too little.
+std::optional<int> FallingEdgeScanner::NextDarker(bool isFalling) const {
+    const int sum = Sum(distance_);
+    const int flatEnd = isFalling && slitWidth_ > kWidestSlit ? distance_ + gl_nThresLineNoiseWidthMax : distance_;
+    int next = distance_ + 1;
+    while (next <= flatEnd && next + 1 < length_ && Sum(next) == sum) ++next;
+    if (next < length_ && Sum(next) < sum) return next;
     return std::nullopt;
 }
 

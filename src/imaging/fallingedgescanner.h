@@ -67,7 +67,7 @@ public:
 private:
     int Position(int distance) const { return origin_ + step_ * distance; }
     int Sum(int distance) const;
-    bool IsNextDarker() const { return distance_ + 1 < length_ && Sum(distance_ + 1) < Sum(distance_); }
+    std::optional<int> NextDarker(bool isFalling) const;
     bool IsLasting() const;
 
     const uint8_t* line_;

@@ -153,6 +153,23 @@ TEST(PaperArea, FindsAnEdgeThatOnlyTheWideSlitTells) {
     }
 }
 
+TEST(PaperArea, FindsAWideSlitsEdgeAcrossColumnsRepairedAsOne) {
+    // The line-noise repair gives two neighbouring columns the mean of those beside them. Where they lie within the
+    // fall of a side, its 5 levels part into falls that each stand less than 3.1 levels, six times the noise of 75
+    // lines, above it; but the flat between them is no rise. Here a pair in every four columns that the sides cross is
+    // so repaired, which spreads their fall by a column more.
+    cv::Mat scan = WithNoise(Blurred(ScanOf(TurnedPaper(2), kBacking - 5)), 4.4);
+    for (const int side : {300, 899}) {
+        for (int first = side - 20; first <= side + 20; first += 4) {
+            cv::Mat repaired;
+            cv::addWeighted(scan.col(first - 1), 0.5, scan.col(first + 2), 0.5, 0, repaired);
+            repaired.copyTo(scan.col(first));
+            repaired.copyTo(scan.col(first + 1));
+        }
+    }
+    ExpectNear(FindPaper(scan), TurnedPaper(2), kBlurredWideEdgeTolerance + 1);
+}
+
 TEST(PaperArea, TakesNoCaptionsFootForThePapersEdge) {
     // On a paper as bright as the backing, a line of text whose letters rise to three heights shows no edge by its top;
     // its foot is a straight rise, but one that a fall comes before.
