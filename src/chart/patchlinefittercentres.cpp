@@ -28,19 +28,22 @@ struct MeanSizes {
 /// a gap shows only one of its edges, its one line stands for both; the patches beside it then reach a gap too far, and
 /// they begin or end a gap from that line. An outermost group has one line anyway, unless a spacer runs around the
 /// chart: of two groups of one line each it is taken for the chart's edge, but beside a gap that shows both edges it
-/// can only be the far edge of such a spacer.
+/// can only be the far edge of such a spacer. Where the room holds a gap too many at both ends, both lines stand for
+/// gaps, and the patches lie a gap in from each.
 std::pair<double, double> EdgesOfPatches(const LineGroup& low, const LineGroup& high, const ChainEnds& ends,
                                          const MeanSizes& sizes) {
     const double start = low.Last().intercept;
     const double end = high.First().intercept;
     const double expected = low.nPatches * sizes.patch + (low.nPatches - 1) * sizes.gap;
     const bool isGapTooLong = sizes.gap > 0 && end - start - expected > sizes.gap / 2;
+    const bool areTwoGapsTooLong = sizes.gap > 0 && end - start - expected > 1.5 * sizes.gap;
     const bool isLowSingle = low.lines.size() == 1;
     const bool isHighSingle = high.lines.size() == 1;
     const bool isLowShort = isLowSingle && !(isHighSingle && ends.isLowOutermost);
     const bool isHighShort = isHighSingle && !(isLowSingle && ends.isHighOutermost);
     if (isGapTooLong && isLowShort && !isHighShort) return {start + sizes.gap, end};
     if (isGapTooLong && isHighShort && !isLowShort) return {start, end - sizes.gap};
+    if (areTwoGapsTooLong && isLowShort && isHighShort) return {start + sizes.gap, end - sizes.gap};
     return {start, end};
 }
 
