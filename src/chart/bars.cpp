@@ -1,5 +1,6 @@
 #include "chart/bars.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "diagnostics/log.h"
@@ -56,4 +57,19 @@ std::vector<bool> FindBars(const cv::Mat& image, const LineEquations& lines, con
                         GetLineDirectionName(lines[i].direction), i, i + 1);
     }
     return bars;
+}
+
+void DropExtrapolatedCentresOnBars(LineEquations& centres, const LineEquations& lines, const std::vector<bool>& bars) {
+    const auto isOnBar = [&](const LineEquation& centre) {
+        if ((centre.flags & kLineExtrapolated) == 0) return false;
+        for (size_t i = 0; i < bars.size() && i + 1 < lines.size(); ++i) {
+            if (bars[i] && lines[i].intercept < centre.intercept && centre.intercept < lines[i + 1].intercept) {
+                Log_printf_("The extrapolated centre line at %G lies on the bar between lines %zu and %zu.\n",
+                            centre.intercept, i, i + 1);
+                return true;
+            }
+        }
+        return false;
+    };
+    std::erase_if(centres, isOnBar);
 }

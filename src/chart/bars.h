@@ -25,3 +25,7 @@ std::optional<double> LevelSpreadAlong(const cv::Mat& image, const cv::Rect& ban
 /// boundaries that they are: such a band is a bar, or the bare paper between two lines of isolated patches, and no
 /// line of patches. The lines are of the two directions, by increasing intercept, in pixels of the grey `image`.
 std::vector<bool> FindBars(const cv::Mat& image, const LineEquations& lines, const LineEquations& across);
+
+/// Takes out the extrapolated `centres` that lie inside a band that `bars` flags between two neighbouring `lines`: no
+/// line of patches runs along a bar. All of one direction, measured from one origin.
+void DropExtrapolatedCentresOnBars(LineEquations& centres, const LineEquations& lines, const std::vector<bool>& bars);

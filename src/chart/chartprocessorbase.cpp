@@ -20,14 +20,17 @@ void ChartProcessorBase::DetectLines(const EdgeImages& images) {
     vertical_.projection = ImageProjection(images.edgeImageV).CalcColumnSums();
     horizontal_.lines = horizontal_.detector.DetectLines(images.edgeImageH);
     vertical_.lines = vertical_.detector.DetectLines(images.edgeImageV);
-    patchMetrics_ = PatchMetricsAnalyses::Analyze(vertical_.lines, horizontal_.lines, FindBarsBetweenLines());
+    FindBarsBetweenLines();
+    patchMetrics_ =
+        PatchMetricsAnalyses::Analyze(vertical_.lines, horizontal_.lines, {vertical_.bars, horizontal_.bars});
 }
 
 /// A bar beside the chart, such as a header touching a strip, can be as wide as a patch, and as common a width.
-PatchMetricsAnalyses::Bars ChartProcessorBase::FindBarsBetweenLines() const {
+void ChartProcessorBase::FindBarsBetweenLines() {
     const LineEquations vertical = vertical_.detector.MakeLineEquations(vertical_.lines, {});
     const LineEquations horizontal = horizontal_.detector.MakeLineEquations(horizontal_.lines, {});
-    return {FindBars(chart_.image, vertical, horizontal), FindBars(chart_.image, horizontal, vertical)};
+    vertical_.bars = FindBars(chart_.image, vertical, horizontal);
+    horizontal_.bars = FindBars(chart_.image, horizontal, vertical);
 }
 
 AlgoResult ChartProcessorBase::PostProcess() {

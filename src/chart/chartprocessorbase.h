@@ -46,10 +46,11 @@ private:
         HoughLineDetection detector;
         std::vector<int> projection;  ///< The edge pixels in each column (vertical edges) or row (horizontal ones).
         HoughBins lines;              ///< By increasing rho.
+        std::vector<bool> bars;       ///< For each two neighbouring lines, whether they bound a bar.
     };
 
     void DetectLines(const EdgeImages& images);
-    PatchMetricsAnalyses::Bars FindBarsBetweenLines() const;
+    void FindBarsBetweenLines();
     AlgoResult PostProcess();
 
     // In chartprocessorlines.cpp.

@@ -1,5 +1,6 @@
 // From the edge lines of a chart to the centre lines of its columns and rows.
 
+#include "chart/bars.h"
 #include "chart/centerlinedetection.h"
 #include "chart/chartprocessorbase.h"
 #include "chart/patchlinefitter.h"
@@ -27,11 +28,13 @@ LineEquations ChartProcessorBase::RecognizeCenterLines(const Edges& edges) {
 }
 
 LineEquations ChartProcessorBase::FitCenterLines(const Edges& edges) {
-    PatchLineFitter fitter(chart_, edges.detector.MakeLineEquations(edges.lines, ImageCentre()),
-                           edges.detector.Direction());
+    const LineEquations lines = edges.detector.MakeLineEquations(edges.lines, ImageCentre());
+    PatchLineFitter fitter(chart_, lines, edges.detector.Direction());
     if (!fitter.FitPatchLine(patchMetrics_)) return {};
     chart_.patchMetrics = patchMetrics_;
-    return fitter.GetCenterLines();
+    LineEquations centres = fitter.GetCenterLines();
+    DropExtrapolatedCentresOnBars(centres, lines, edges.bars);
+    return centres;
 }
 
 LineEquations ChartProcessorBase::DetectCenterLines(const Edges& edges) {

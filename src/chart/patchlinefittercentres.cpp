@@ -42,21 +42,24 @@ bool FillSpan(const LineGroup& low, const LineGroup& high, const MeanSizes& size
 /// The first and the last edge of the patches between two neighbours in the chain, which hold `nPatches` of them. Where
 /// a gap shows only one of its edges, its one line stands for both; the patches beside it then reach a gap too far, and
 /// they begin or end a gap from that line. Where both groups have one line and the span holds one gap too many, the
-/// line that the patches beyond it fill up to is theirs. An outermost group has one line anyway, unless a spacer runs
-/// around the chart: of two groups of one line each it is taken for the chart's edge, but beside a gap that shows both
-/// edges it can only be the far edge of such a spacer.
+/// line that the patches beyond it fill up to is theirs; where it holds two too many, both lines stand for gaps, and
+/// the patches lie a gap in from each. An outermost group has one line anyway, unless a spacer runs around the chart:
+/// of two groups of one line each it is taken for the chart's edge, but beside a gap that shows both edges it can only
+/// be the far edge of such a spacer.
 std::pair<double, double> EdgesOfPatches(const LineGroup& low, const LineGroup& high, const ChainEnds& ends,
                                          const MeanSizes& sizes) {
     const double start = low.Last().intercept;
     const double end = high.First().intercept;
     const double beyond = SpanBeyondPatches(low, high, sizes);
     const bool isGapTooLong = sizes.gap > 0 && beyond > sizes.gap / 2;
+    const bool areTwoGapsTooLong = sizes.gap > 0 && beyond > 1.5 * sizes.gap;
     const bool isLowSingle = low.lines.size() == 1;
     const bool isHighSingle = high.lines.size() == 1;
     const bool isLowShort = isLowSingle && !(isHighSingle && ends.isLowOutermost);
     const bool isHighShort = isHighSingle && !(isLowSingle && ends.isHighOutermost);
     if (isGapTooLong && isLowShort && !isHighShort) return {start + sizes.gap, end};
     if (isGapTooLong && isHighShort && !isLowShort) return {start, end - sizes.gap};
+    if (areTwoGapsTooLong && isLowShort && isHighShort) return {start + sizes.gap, end - sizes.gap};
     const bool isOneGapTooLong = isGapTooLong && std::lround(beyond / sizes.gap) == 1;
     if (isOneGapTooLong && isLowShort && ends.isLowEdgeBeyond && !ends.isHighEdgeBeyond)
         return {start + sizes.gap, end};

@@ -127,6 +127,12 @@ TEST(PatchLineFitter, PutsALineThroughEveryPatch) {
          100,
          10,
          {50, 160, 270, 380, 490}},
+        {"two patches between gaps that show one edge each",
+         {0, 100, 110, 210, 440, 540},
+         541,
+         100,
+         10,
+         {50, 160, 270, 380, 490}},
         // Spacers of 10 px around the chart too, the last or the first of which shows only its far edge.
         {"a spacer around the chart with its far high edge alone",
          {0, 10, 110, 120, 220, 230, 340},

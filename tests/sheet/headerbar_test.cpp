@@ -9,13 +9,20 @@
 
 namespace {
 
-sim::SheetDesign StripUnderHeaderBar(double barDistance) {
+/// In millimetres.
+struct Strip {
+    cv::Size2d patchSize;
+    double spacerWidth;
+    int cols;
+};
+
+sim::SheetDesign StripUnderHeaderBar(double barDistance, const Strip& shape = {{14.5, 15}, 2.1, 8}) {
     constexpr double kBarHeight = 4.8;  // millimetres
     const sim::AreaDesign strip = {.origin = {40, 60},
                                    .rows = 1,
-                                   .cols = 8,
-                                   .patchSize = {14.5, 15},
-                                   .gap = {2.1, 0},
+                                   .cols = shape.cols,
+                                   .patchSize = shape.patchSize,
+                                   .gap = {shape.spacerWidth, 0},
                                    .spacers = sim::Spacers::BetweenColumns,
                                    .spacerInks = {sim::kBlackInk}};
     const cv::Rect2d outline = strip.Outline();
@@ -39,4 +46,15 @@ TEST(StripUnderAHeaderBar, IsReadRightOrFlagged) {
             EXPECT_TRUE(MatchesTruth(extractor->WholePatchLists(), scanner));
         }
     }
+}
+
+// Patches hardly higher than the bar: most of a patch's height lies between the strip and the chart's edge beyond the
+// bar, where no row of patches may be guessed.
+TEST(StripUnderAHeaderBar, GetsNoRowOnTheBar) {
+    const sim::Scanner scanner(StripUnderHeaderBar(0.3, {{7, 7}, 1.8, 14}), {.skew = 0.3}, {.noise = 3.4});
+    const ScratchDirectory directory;
+    const auto extractor = CreatePatchPosExtractor(0);
+    ASSERT_EQ(extractor->SetCisWholeImage(scanner.Scan()), AlgoResult::SUCCESS);
+    ASSERT_EQ(extractor->DetectPatchForWholeImage(), AlgoResult::SUCCESS);
+    EXPECT_TRUE(MatchesTruth(extractor->WholePatchLists(), scanner));
 }
