@@ -160,7 +160,7 @@ LineEquations PatchLineFitter::GetCenterLines() const {
             return ChainEnds{.isLowOutermost = i == 1,
                              .isHighOutermost = i + 1 == chain.size(),
                              .isLowEdgeBeyond = i >= 2 && FillSpan(chain[i - 2], chain[i - 1], sizes),
-                             .isHighEdgeBeyond = i + 2 < chain.size() && FillSpan(chain[i], chain[i + 1], sizes)};
+                             .isHighEdgeBeyond = i + 1 < chain.size() && FillSpan(chain[i], chain[i + 1], sizes)};
         };
         // Only a chain of two patches or more shows the gaps between them; one of a single patch may take for a gap
         // what lies between it and a bar beside the chart.
