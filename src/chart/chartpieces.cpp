@@ -58,8 +58,8 @@ std::vector<const PatchInfo*> LineOf(const VQ::PatchList& list, Axis along, uint
     return patches;
 }
 
-/// Whether both ends of `line` lie on the grid that `other` continues along `along`, next to it or one or two lines
-/// beyond it, on the pitches given. Both hold the patches of one line.
+/// Whether both ends of `line` lie on the grid that `other` continues along `along`, on it, next to it or one or two
+/// lines beyond it, on the pitches given. Both hold the patches of one line.
 bool EndsLieOnGrid(std::span<const PatchInfo* const> line, std::span<const PatchInfo* const> other, Axis along,
                    double pitch, double pitchAcross) {
     if (line.empty() || other.empty()) return false;
@@ -79,8 +79,9 @@ bool EndsLieOnGrid(std::span<const PatchInfo* const> line, std::span<const Patch
     return true;
 }
 
-/// Whether `high` goes on from `low` along `along` (Y: below it, X: to its right) on the same grid, at once or after
-/// one or two missing lines. The pale tints may have taken a line's end off one of the pieces as well.
+/// Whether `high` goes on from `low` along `along` (Y: below it, X: to its right) on the same grid, at once, after
+/// one or two missing lines, or sharing `low`'s last line. The pale tints may have taken a line's end off one of the
+/// pieces as well.
 bool GoesOn(const VQ::PatchList& low, const VQ::PatchList& high, Axis along) {
     const Axis across = OtherAxis(along);
     if (!PitchesAgree(low, high, across) || !PitchesAgree(low, high, along)) return false;

@@ -10,8 +10,8 @@
 /// Whether the chart has a type and patches.
 bool IsRecognised(const ChartImageBase& chart);
 
-/// Whether one list goes on along the other's rows or columns, on their grid and pitch, after a gap of one or two of
-/// them.
+/// Whether one list goes on along the other's rows or columns, on their grid and pitch, at once, after a gap of one or
+/// two of them, or sharing its last with the other's first.
 bool ArePiecesOfOneChart(const VQ::PatchList& a, const VQ::PatchList& b);
 
 /// How far from a chart an area of print may lie.
