@@ -170,6 +170,13 @@ TEST(PaperArea, FindsTheWideSlitsTopAndBottomPastTheGainsOfTheSensorsElements) {
     ExpectNear(FindPaper(scan), paper, kBlurredWideEdgeTolerance);
 }
 
+TEST(PaperArea, FindsAWideSlitsSideInsideTheEndsThatItsSlitLetsReachPastIt) {
+    // Through 75 columns the sampled column 275 sees a third of the fall of the top and bottom edges, as 26 of its
+    // columns lie on the paper, and so ends them 12 pixels beyond the left side.
+    const Quad paper = Quad::Of({287, 200, 899, 1099});
+    ExpectNear(FindPaper(WithNoise(ScanOf(paper, kBacking - 3), 1)), paper, kFaintEdgeTolerance);
+}
+
 TEST(PaperArea, FindsAWideSlitsEdgeAcrossColumnsRepairedAsOne) {
     // The line-noise repair gives two neighbouring columns the mean of those beside them. Where they lie within the
     // fall of a side, its 5 levels part into falls that each stand less than 3.1 levels, six times the noise of 75
