@@ -23,7 +23,7 @@ FallingEdgeScanner::FallingEdgeScanner(const cv::Mat& grey, Axis axis, int line,
     : line_(axis == Axis::X ? grey.ptr(line) : grey.data + line),
       stride_(axis == Axis::X ? 1 : static_cast<ptrdiff_t>(grey.step[0])),
       slitWidth_(std::clamp(rule.slit, 1, kWideSlit)),
-      minDrop_(rule.minDrop),
+      minDrop_(axis == Axis::X ? rule.minDropAlongRow.value_or(rule.minDrop) : rule.minDrop),
       sign_(rule.sense == StepSense::Fall ? 1 : -1) {
     const int size = axis == Axis::X ? grey.cols : grey.rows;
     const int lines = axis == Axis::X ? grey.rows : grey.cols;

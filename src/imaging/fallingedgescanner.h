@@ -21,6 +21,9 @@ struct StepRule {
     int slit = 1;                       ///< Lines across the one scanned, each pixel seen as their mean.
     double minDrop = kMinStepDrop;      ///< Grey levels, of the mean of the slit's lines.
     StepSense sense = StepSense::Fall;  ///< A rise is found as a fall is, with brighter and darker swapped.
+    /// Along a row, where each pixel is seen by another element of the sensor, and the differences in their gains are
+    /// steps too; where none is given, `minDrop`. Down a column every pixel is seen by the same elements.
+    std::optional<double> minDropAlongRow = std::nullopt;
 };
 
 class FallingEdgeScanner {

@@ -108,7 +108,9 @@ void PaperAreaExtraction::ChooseSlit() {
     const double gainStep = GainStep(lead, noise);
     fainterRules_ = {
         {.slit = FallingEdgeScanner::kFaintSlit, .minDrop = FallingEdgeScanner::FaintestDropFor(faintSlitNoise)},
-        {.slit = FallingEdgeScanner::kWideSlit, .minDrop = FallingEdgeScanner::WideDropFor(wideSlitNoise, gainStep)}};
+        {.slit = FallingEdgeScanner::kWideSlit,
+         .minDrop = FallingEdgeScanner::WideDropFor(wideSlitNoise, 0),
+         .minDropAlongRow = FallingEdgeScanner::WideDropFor(wideSlitNoise, gainStep)}};
     Log_printf_(
         "Noise of the backing: %G(levels) slit:%d, through the faint slit: %G(levels), through the wide slit: "
         "%G(levels), gain step: %G(levels)\n",
@@ -179,8 +181,8 @@ void PaperAreaExtraction::FindEndEdges() {
 bool PaperAreaExtraction::TakeFainterSteps(const StepRule& fainter) {
     if (fainter.minDrop >= rule_.minDrop) return false;
     rule_ = fainter;
-    Log_printf_("Paper edges not told from the backing: seeking steps of %G levels through %d lines\n", rule_.minDrop,
-                rule_.slit);
+    Log_printf_("Paper edges not told from the backing: seeking steps of %G levels, %G along a row, through %d lines\n",
+                rule_.minDrop, rule_.minDropAlongRow.value_or(rule_.minDrop), rule_.slit);
     return true;
 }
 

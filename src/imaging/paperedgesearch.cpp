@@ -44,6 +44,12 @@ struct Window {
 constexpr Window kEndWindow{.outward = MmToPixels(0.5), .inward = MmToPixels(2)};
 constexpr Window kSideWindow{.outward = 2.0 * kStepX, .inward = 0.5 * kStepX};
 
+/// Where a side is sought, beside the line through the outermost points of the top and bottom edges. Seen through a
+/// slit, an end reaches past the side by up to half the slit, where the paper fills enough of it to show its fall.
+Window SideWindow(const StepRule& rule) {
+    return {.outward = kSideWindow.outward, .inward = std::max(kSideWindow.inward, 0.5 * rule.slit)};
+}
+
 unsigned Count(std::span<const Point> points) { return static_cast<unsigned>(points.size()); }
 
 Point MakePoint(double u, double v) { return {u, v}; }
@@ -220,16 +226,16 @@ Points FindSideCandidates(const cv::Mat& image, const Points& ends, const Fitted
     for (const int y : SideRows(image, ends)) {
         FallingEdgeScanner scanner(image, Axis::X, y, direction, image.cols, rule);
         std::optional<int> x = scanner.FindNextLasting();
-        while (x && !kSideWindow.Contains(*x - expected.At(y), direction)) x = scanner.FindNextLasting();
+        while (x && !SideWindow(rule).Contains(*x - expected.At(y), direction)) x = scanner.FindNextLasting();
         if (x && IsBefore(*x, EndOfRises(image, Axis::X, y, direction, image.cols, rule), direction))
             candidates.push_back(MakePoint(y, *x));
     }
     return candidates;
 }
 
-bool PassesNear(const FittedLine& line, const Points& ends, ScanDirection direction) {
+bool PassesNear(const FittedLine& line, const Points& ends, ScanDirection direction, const StepRule& rule) {
     return std::ranges::all_of(
-        ends, [&](const Point& end) { return kSideWindow.Contains(line.At(end.u) - end.v, direction); });
+        ends, [&](const Point& end) { return SideWindow(rule).Contains(line.At(end.u) - end.v, direction); });
 }
 
 }  // namespace
@@ -345,7 +351,7 @@ std::optional<FittedLine> PaperAreaExtraction::TraceSideEdge(Side side) {
     if (!line) return std::nullopt;
 
     // A side through the ends of the top and bottom edges rests on those; one of its own, on the rows sampled.
-    const bool isOwnLine = isSeen && PassesNear(*line, ends, direction);
+    const bool isOwnLine = isSeen && PassesNear(*line, ends, direction, rule_);
     if (!isOwnLine) {
         if (isSeen)
             Log_puts_(side == Side::Left ? "Left regression line is tilted.\n" : "Right regression line is tilted.\n");

@@ -153,6 +153,30 @@ TEST(PaperArea, FindsAnEdgeThatOnlyTheWideSlitTells) {
     }
 }
 
+TEST(PaperArea, FindsTheWideSlitsTopAndBottomPastTheGainsOfTheSensorsElements) {
+    // The calibration leaves each column's gain off by up to half a level, so that along a row neighbouring pixels
+    // differ by 0.4 levels besides the noise: a fall of 2 levels stands less than six times that above it. Down a
+    // column every pixel is seen by the same elements, and the noise of 75 of them is 0.13 levels. The paper reaches
+    // across the scan, so that its top and bottom edges alone place it.
+    const Quad paper = Quad::Of({0, 200, 1199, 1099});
+    const cv::Mat clean = Blurred(ScanOf(paper, kBacking - 2));
+    cv::Mat1f gains(1, clean.cols);
+    cv::RNG(11).fill(gains, cv::RNG::UNIFORM, -0.5, 0.5);
+    cv::Mat1f levels(clean.size());
+    cv::RNG(7).fill(levels, cv::RNG::NORMAL, 0, 1.1);
+    levels += cv::repeat(gains, levels.rows, 1);
+    cv::Mat scan;
+    cv::add(clean, levels, scan, cv::noArray(), CV_8U);
+    ExpectNear(FindPaper(scan), paper, kBlurredWideEdgeTolerance);
+}
+
+TEST(PaperArea, FindsAWideSlitsSideInsideTheEndsThatItsSlitLetsReachPastIt) {
+    // Through 75 columns the sampled column 275 sees a third of the fall of the top and bottom edges, as 26 of its
+    // columns lie on the paper, and so ends them 12 pixels beyond the left side.
+    const Quad paper = Quad::Of({287, 200, 899, 1099});
+    ExpectNear(FindPaper(WithNoise(ScanOf(paper, kBacking - 3), 1)), paper, kFaintEdgeTolerance);
+}
+
 TEST(PaperArea, FindsAWideSlitsEdgeAcrossColumnsRepairedAsOne) {
     // The line-noise repair gives two neighbouring columns the mean of those beside them. Where they lie within the
     // fall of a side, its 5 levels part into falls that each stand less than 3.1 levels, six times the noise of 75
