@@ -13,12 +13,14 @@
 namespace {
 
 /// Whether the two groups are the first and the last of the chain, and whether the one line of each is an edge of the
-/// patch on its far side.
+/// patch on its far side, or, where the patches beyond it end a gap before it, of the patch on its near side.
 struct ChainEnds {
     bool isLowOutermost;
     bool isHighOutermost;
     bool isLowEdgeBeyond = false;
     bool isHighEdgeBeyond = false;
+    bool isLowEdgeWithin = false;
+    bool isHighEdgeWithin = false;
 };
 
 /// Mean sizes across the lines, in pixels.
@@ -42,10 +44,10 @@ bool FillSpan(const LineGroup& low, const LineGroup& high, const MeanSizes& size
 /// The first and the last edge of the patches between two neighbours in the chain, which hold `nPatches` of them. Where
 /// a gap shows only one of its edges, its one line stands for both; the patches beside it then reach a gap too far, and
 /// they begin or end a gap from that line. Where both groups have one line and the span holds one gap too many, the
-/// line that the patches beyond it fill up to is theirs; where it holds two too many, both lines stand for gaps, and
-/// the patches lie a gap in from each. An outermost group has one line anyway, unless a spacer runs around the chart:
-/// of two groups of one line each it is taken for the chart's edge, but beside a gap that shows both edges it can only
-/// be the far edge of such a spacer.
+/// line that the patches beyond it fill up to is theirs, and the one that they end a gap before is the patches' own;
+/// where it holds two too many, both lines stand for gaps, and the patches lie a gap in from each. An outermost group
+/// has one line anyway, unless a spacer runs around the chart: of two groups of one line each it is taken for the
+/// chart's edge, but beside a gap that shows both edges it can only be the far edge of such a spacer.
 std::pair<double, double> EdgesOfPatches(const LineGroup& low, const LineGroup& high, const ChainEnds& ends,
                                          const MeanSizes& sizes) {
     const double start = low.Last().intercept;
@@ -61,10 +63,10 @@ std::pair<double, double> EdgesOfPatches(const LineGroup& low, const LineGroup& 
     if (isGapTooLong && isHighShort && !isLowShort) return {start, end - sizes.gap};
     if (areTwoGapsTooLong && isLowShort && isHighShort) return {start + sizes.gap, end - sizes.gap};
     const bool isOneGapTooLong = isGapTooLong && std::lround(beyond / sizes.gap) == 1;
-    if (isOneGapTooLong && isLowShort && ends.isLowEdgeBeyond && !ends.isHighEdgeBeyond)
-        return {start + sizes.gap, end};
-    if (isOneGapTooLong && isHighShort && ends.isHighEdgeBeyond && !ends.isLowEdgeBeyond)
-        return {start, end - sizes.gap};
+    const bool isGapLow = ends.isLowEdgeBeyond || ends.isHighEdgeWithin;
+    const bool isGapHigh = ends.isHighEdgeBeyond || ends.isLowEdgeWithin;
+    if (isOneGapTooLong && isLowShort && isGapLow && !isGapHigh) return {start + sizes.gap, end};
+    if (isOneGapTooLong && isHighShort && isGapHigh && !isGapLow) return {start, end - sizes.gap};
     return {start, end};
 }
 
@@ -156,11 +158,22 @@ LineEquations PatchLineFitter::GetCenterLines() const {
         Log_puts_("Valid patch edge line not found.\n");
     } else {
         const MeanSizes sizes = {sizes_.meanPatch, sizes_.meanGap};
+        // The patches beyond a line end a gap before it where the groups beside them alone show that.
+        const auto isEdgeWithin = [&](size_t i, bool isLow) {
+            const size_t high = isLow ? i - 1 : i + 1;
+            const ChainEnds outermost = {.isLowOutermost = high == 1, .isHighOutermost = high + 1 == chain.size()};
+            const auto [first, last] = EdgesOfPatches(chain[high - 1], chain[high], outermost, sizes);
+            return isLow ? last != chain[high].First().intercept : first != chain[high - 1].Last().intercept;
+        };
         const auto endsAt = [&](size_t i) {
+            const bool hasLowBeyond = i >= 2;
+            const bool hasHighBeyond = i + 1 < chain.size();
             return ChainEnds{.isLowOutermost = i == 1,
-                             .isHighOutermost = i + 1 == chain.size(),
-                             .isLowEdgeBeyond = i >= 2 && FillSpan(chain[i - 2], chain[i - 1], sizes),
-                             .isHighEdgeBeyond = i + 1 < chain.size() && FillSpan(chain[i], chain[i + 1], sizes)};
+                             .isHighOutermost = !hasHighBeyond,
+                             .isLowEdgeBeyond = hasLowBeyond && FillSpan(chain[i - 2], chain[i - 1], sizes),
+                             .isHighEdgeBeyond = hasHighBeyond && FillSpan(chain[i], chain[i + 1], sizes),
+                             .isLowEdgeWithin = hasLowBeyond && isEdgeWithin(i, true),
+                             .isHighEdgeWithin = hasHighBeyond && isEdgeWithin(i, false)};
         };
         // Only a chain of two patches or more shows the gaps between them; one of a single patch may take for a gap
         // what lies between it and a bar beside the chart.

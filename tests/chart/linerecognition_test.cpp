@@ -133,6 +133,20 @@ TEST(PatchLineFitter, PutsALineThroughEveryPatch) {
          100,
          10,
          {50, 160, 270, 380, 490}},
+        // Of three gaps in a row with only their high edges, the first follows a gap that shows both edges, and that
+        // one's patch ends a gap before it: that line is the edge of the patch after it.
+        {"gaps with one edge each, the first of them that of the patch after",
+         {0, 100, 110, 220, 330, 440, 540},
+         541,
+         100,
+         10,
+         {50, 160, 270, 380, 490}},
+        {"gaps with one edge each, the last of them that of the patch before",
+         {0, 100, 210, 320, 430, 440, 540},
+         541,
+         100,
+         10,
+         {50, 160, 270, 380, 490}},
         // The same where the patch beyond is the chart's first or last, which fills up to its edge.
         {"gaps with one edge each, the last patch filling up to the chart's end",
          {0, 110, 220, 320},
