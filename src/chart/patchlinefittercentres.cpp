@@ -158,11 +158,14 @@ LineEquations PatchLineFitter::GetCenterLines() const {
         Log_puts_("Valid patch edge line not found.\n");
     } else {
         const MeanSizes sizes = {sizes_.meanPatch, sizes_.meanGap};
-        // The patches beyond a line end a gap before it where the groups beside them alone show that.
-        const auto isEdgeWithin = [&](size_t i, bool isLow) {
+        // The patches beyond a line end a gap before it where the groups beside them show that, or where the patches
+        // beyond those, on the same side, do: a run of gaps that show one edge each learns it from one of its ends.
+        const auto isEdgeWithin = [&](const auto& self, size_t i, bool isLow) -> bool {
             const size_t high = isLow ? i - 1 : i + 1;
-            const ChainEnds outermost = {.isLowOutermost = high == 1, .isHighOutermost = high + 1 == chain.size()};
-            const auto [first, last] = EdgesOfPatches(chain[high - 1], chain[high], outermost, sizes);
+            ChainEnds ends = {.isLowOutermost = high == 1, .isHighOutermost = high + 1 == chain.size()};
+            if (isLow) ends.isLowEdgeWithin = high >= 2 && self(self, high, true);
+            if (!isLow) ends.isHighEdgeWithin = high + 1 < chain.size() && self(self, high, false);
+            const auto [first, last] = EdgesOfPatches(chain[high - 1], chain[high], ends, sizes);
             return isLow ? last != chain[high].First().intercept : first != chain[high - 1].Last().intercept;
         };
         const auto endsAt = [&](size_t i) {
@@ -172,8 +175,8 @@ LineEquations PatchLineFitter::GetCenterLines() const {
                              .isHighOutermost = !hasHighBeyond,
                              .isLowEdgeBeyond = hasLowBeyond && FillSpan(chain[i - 2], chain[i - 1], sizes),
                              .isHighEdgeBeyond = hasHighBeyond && FillSpan(chain[i], chain[i + 1], sizes),
-                             .isLowEdgeWithin = hasLowBeyond && isEdgeWithin(i, true),
-                             .isHighEdgeWithin = hasHighBeyond && isEdgeWithin(i, false)};
+                             .isLowEdgeWithin = hasLowBeyond && isEdgeWithin(isEdgeWithin, i, true),
+                             .isHighEdgeWithin = hasHighBeyond && isEdgeWithin(isEdgeWithin, i, false)};
         };
         // Only a chain of two patches or more shows the gaps between them; one of a single patch may take for a gap
         // what lies between it and a bar beside the chart.
