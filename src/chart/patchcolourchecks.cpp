@@ -144,11 +144,13 @@ private:
     void MarkPaperAtEnd(int line, int outward, int cellsMin) {
         const int neighbour = line + outward;
         const std::optional<Span> reference = FindSpan(neighbour);
-        if (!reference || LeavesScan(*reference)) return;
-        // The half of the line beyond that lies next to this one: a large pitch may take the far half off the paper.
+        if (!reference) return;
+        // The half of the line beyond that lies next to this one: a large pitch may take the far half off the paper,
+        // or off the scan.
         const int half = (reference->high - reference->low) / 2;
         const Span paper =
             outward > 0 ? Span{reference->low, reference->low + half} : Span{reference->high - half, reference->high};
+        if (LeavesScan(paper)) return;
         const double paperLevelMax = PaperLevelSpread(line, paper);
         const auto positionAt = [&](int step) { return outward > 0 ? LineLength() - 1 - step : step; };
         const auto isPaper = [&](int position) {

@@ -52,6 +52,26 @@ TEST(PaperAtEnds, LeavesOutTheEmptyPlacesOfATurnedShortColumnBesideAColumnLeftOu
     EXPECT_EQ(LeftOut(list), expected);
 }
 
+// A short last column of one patch beside the edge of the scan: the column beyond it would run off the scan, but the
+// half of it next to the column, where the paper beside is measured, lies on it.
+TEST(PaperAtEnds, LeavesOutTheEmptyEndOfALastColumnBesideTheEdgeOfTheScan) {
+    constexpr int kMargin = 47;  // a tenth of the scan's width, on either side of it
+    const PatchGrid grid{.rows = 4, .cols = 3, .firstCentre = {150 + kMargin, 150}, .pitch = 100};
+    VQ::PatchList list = MakePatchList(grid);
+    cv::Mat content(620, 470, CV_8UC1, cv::Scalar(kPaper));
+    for (const PatchInfo& patch : list.patches) {
+        const cv::Rect box = patch.quad.BoundingBox().Rect() - cv::Point(kMargin, 0);
+        if (patch.col < 2 || patch.row == 0) content(box).setTo(kInk);
+    }
+    VQImageBase sheet;
+    sheet.SetImage(content, 0, 0.1);
+    ASSERT_EQ(sheet.horizontalMargin, kMargin);
+
+    MarkPaperAtEnds(list, Axis::Y, sheet);
+    MarkPaperAtEnds(list, Axis::X, sheet);
+    EXPECT_EQ(LeftOut(list), (std::set<Cell>{{1, 2}, {2, 2}, {3, 2}}));
+}
+
 /// A strip of `cells` along `axis`, 81 pixels square at a pitch of 100, on a sheet of paper: the cells in `inked` are
 /// printed, and so is a spacer that fills the gap after each cell in `spacersAfter`.
 struct SpacedStrip {
