@@ -4,6 +4,7 @@
 #include "chart/linescutapart.h"
 #include "chart/patchcolourchecks.h"
 #include "chart/patchmetricsanalyses.h"
+#include "chart/steplesslines.h"
 #include "diagnostics/logscope.h"
 #include "geometry/rounding.h"
 #include "imaging/imageprojection.h"
@@ -20,6 +21,7 @@ void ChartProcessorBase::DetectLines(const EdgeImages& images) {
     vertical_.projection = ImageProjection(images.edgeImageV).CalcColumnSums();
     horizontal_.lines = horizontal_.detector.DetectLines(images.edgeImageH);
     vertical_.lines = vertical_.detector.DetectLines(images.edgeImageV);
+    DropSteplessLines();
     FindBarsBetweenLines();
     patchMetrics_ =
         PatchMetricsAnalyses::Analyze(vertical_.lines, horizontal_.lines, {vertical_.bars, horizontal_.bars});
@@ -31,6 +33,21 @@ void ChartProcessorBase::FindBarsBetweenLines() {
     const LineEquations horizontal = horizontal_.detector.MakeLineEquations(horizontal_.lines, {});
     vertical_.bars = FindBars(chart_.image, vertical, horizontal);
     horizontal_.bars = FindBars(chart_.image, horizontal, vertical);
+}
+
+/// The grain of a paper and the noise of a loud scan line up marks here and there inside a patch. Tall patches leave
+/// room beyond the reach within which the line detection drops weak lines beside strong ones, and a line in the
+/// middle of a patch would cut it into two halves, which the patch size and the fit would both take for patches.
+void ChartProcessorBase::DropSteplessLines() {
+    const LineEquations vertical = vertical_.detector.MakeLineEquations(vertical_.lines, {});
+    const LineEquations horizontal = horizontal_.detector.MakeLineEquations(horizontal_.lines, {});
+    const auto drop = [](HoughBins& lines, const std::vector<bool>& stepless) {
+        for (size_t i = lines.size(); i-- > 0;) {
+            if (stepless[i]) lines.erase(lines.begin() + static_cast<ptrdiff_t>(i));
+        }
+    };
+    drop(vertical_.lines, FindSteplessLines(chart_.image, vertical, horizontal));
+    drop(horizontal_.lines, FindSteplessLines(chart_.image, horizontal, vertical));
 }
 
 AlgoResult ChartProcessorBase::PostProcess() {

@@ -51,6 +51,7 @@ private:
 
     void DetectLines(const EdgeImages& images);
     void FindBarsBetweenLines();
+    void DropSteplessLines();
     AlgoResult PostProcess();
 
     // In chartprocessorlines.cpp.

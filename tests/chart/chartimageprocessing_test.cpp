@@ -379,3 +379,39 @@ TEST_F(ChartRecognition, ReadsAStripUnderAHeaderBarThatTouchesIt) {
     }
     EXPECT_EQ(list.confidenceFlags & ZR5_CONFIDENCE_E_PATCH_COUNT_MISMATCH, 0U);
 }
+
+// A column of tall butted patches on a grained paper, where the grain lined up marks across the middle of each patch:
+// lighter above and darker below in one stretch, the other way round in the next, so that nothing steps on average.
+// Beyond the reach of the stronger boundaries, the marks would make each patch two.
+TEST_F(ChartRecognition, ReadsTallPatchesThatGrainLinedUpMarksAcross) {
+    constexpr int kRows = 5;
+    constexpr int kHeight = 130;
+    constexpr int kStretch = 20;
+    constexpr int kMarkRows = 4;
+    constexpr int kMarkLift = 15;  // grey levels
+    const int inks[kRows] = {40, 100, 160, 70, 130};
+    for (int row = 0; row < kRows; ++row) {
+        const cv::Point corner = kOrigin + cv::Point(0, row * kHeight);
+        sheet_.image(cv::Rect(corner, cv::Size(kPatch, kHeight))) = inks[row];
+        for (int x = 0; x < kPatch; x += kStretch) {
+            const int lift = x / kStretch % 2 == 0 ? kMarkLift : -kMarkLift;
+            const cv::Point middle = corner + cv::Point(x, kHeight / 2);
+            const cv::Size stretch(std::min(kStretch, kPatch - x), kMarkRows);
+            sheet_.image(cv::Rect(middle - cv::Point(0, kMarkRows), stretch)) = inks[row] + lift;
+            sheet_.image(cv::Rect(middle, stretch)) = inks[row] - lift;
+        }
+    }
+    const cv::Rect strip(kOrigin, cv::Size(kPatch, kRows * kHeight));
+    const ChartImageBase& chart = AddChart(strip + cv::Point(-15, -15) + cv::Size(30, 30), ChartType::Strip);
+
+    ASSERT_EQ(Recognize(), AlgoResult::SUCCESS);
+
+    const VQ::PatchList& list = chart.patchList;
+    EXPECT_EQ(list.cols, 1U);
+    ASSERT_EQ(list.patches.size(), static_cast<size_t>(kRows));
+    for (const PatchInfo& patch : list.patches) {
+        const cv::Point2d centre =
+            cv::Point2d(kOrigin) + cv::Point2d((kPatch - 1) / 2.0, patch.row * kHeight + (kHeight - 1) / 2.0);
+        EXPECT_LE(cv::norm(patch.centre - centre), 3) << patch.centre;
+    }
+}
