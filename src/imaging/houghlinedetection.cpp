@@ -36,7 +36,9 @@ std::vector<cv::Point2d> CollectEdgePoints(const cv::Mat& linesImg, const cv::Po
 HoughBins HoughLineDetection::DetectLines(const cv::Mat& linesImg, double baseAngle) {
     HoughBins lines = PickOutPeakBins(TransformToHoughHist(linesImg, baseAngle));
     MergeClosePeaks(lines);
-    RemoveWeakNeighborLines(lines, 2 * (IsHorizontal() ? OX_ : OY_) * kMmPerPixel);
+    const int halfLength = IsHorizontal() ? OX_ : OY_;
+    RemoveWeakNeighborLines(lines, 2 * halfLength * kMmPerPixel);
+    RemoveCrossingNeighbors(lines, halfLength);
     RemoveOutlierOnNeighborLine(lines);
     return lines;
 }

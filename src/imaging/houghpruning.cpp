@@ -87,6 +87,24 @@ void RemoveWeakNeighborLines(HoughBins& lines, double lengthMm) {
     lines = std::move(kept);
 }
 
+void RemoveCrossingNeighbors(HoughBins& lines, double halfLength) {
+    // Two lines whose angles differ by a small angle part by its tangent per pixel along them.
+    const auto cross = [halfLength](const HoughBin& low, const HoughBin& high) {
+        const double apart = std::abs(high.rho - low.rho) / double{kHoughResRho};
+        const double turn = ToRadians(std::abs(high.theta - low.theta) / double{kHoughResTheta});
+        return apart < halfLength * std::tan(turn);
+    };
+    HoughBins kept;
+    for (const HoughBin& line : lines) {
+        if (kept.empty() || !cross(kept.back(), line)) {
+            kept.push_back(line);
+        } else if (line.votes > kept.back().votes) {
+            kept.back() = line;
+        }
+    }
+    lines = std::move(kept);
+}
+
 void RemoveOutlierOnNeighborLine(HoughBins& lines) {
     constexpr const char* kName = "_RemoveOutlierOnNeighborLine";
     constexpr size_t kLinesMin = 3;

@@ -10,5 +10,10 @@ void MergeClosePeaks(HoughBins& lines);
 /// lines. Sorts the lines by rho.
 void RemoveWeakNeighborLines(HoughBins& lines, double lengthMm);
 
+/// Of two neighbours that cross within `halfLength` pixels of the middle of their length, removes the weaker: edges
+/// between patches never cross, so one of them is votes of both edges of a gap lined up across it. Takes lines sorted
+/// by rho.
+void RemoveCrossingNeighbors(HoughBins& lines, double halfLength);
+
 /// Of two neighbours whose angles disagree, removes the weaker. Takes at least three lines to do so.
 void RemoveOutlierOnNeighborLine(HoughBins& lines);

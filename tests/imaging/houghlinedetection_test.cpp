@@ -95,3 +95,28 @@ TEST(Hough, KeepsBothEdgesOfANarrowGapAtTheirAngle) {
         EXPECT_NEAR(lines[i].At(600), starts[i] + 500 * kSlope, 0.5) << i;
     }
 }
+
+TEST(Hough, DropsALineThatCrossesTheEdgeBesideIt) {
+    // The two edges of a 1 mm gap down a column of eight patches, as the edge filter leaves them: a pixel apart from
+    // patch to patch, and one side without edges beside two pale patches. What is left of their votes lines up into a
+    // third line, tilted, that crosses the right edge inside the image.
+    constexpr int kPitch = 92;       // pixels
+    constexpr int kEdgeLength = 43;  // pixels
+    // The columns of the left and the right edge beside each patch from the top, -1 where none shows.
+    const std::vector<std::pair<int, int>> edges = {{11, 23}, {11, 23}, {10, 22}, {10, 22},
+                                                    {10, -1}, {11, -1}, {10, 23}, {10, 22}};
+    cv::Mat image = cv::Mat::zeros(760, 40, CV_8UC1);
+    for (int row = 0; row < std::ssize(edges); ++row) {
+        const int top = 38 + row * kPitch;
+        for (const int x : {edges[row].first, edges[row].second}) {
+            if (x >= 0) cv::line(image, {x, top}, {x, top + kEdgeLength - 1}, 255);
+        }
+    }
+
+    HoughLineDetection detector(LineDirection::Vertical);
+    const LineEquations lines = detector.MakeLineEquations(detector.DetectLines(image), {0, 0});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NEAR(lines[0].At(368), 10.5, 1);
+    EXPECT_NEAR(lines[1].At(368), 22.5, 1);
+    for (const LineEquation& line : lines) EXPECT_NEAR(line.slope, 0, 0.003);
+}
