@@ -270,7 +270,8 @@ private:
     ChartImageBase cisWholeImage_;
 
     ChartPaper chartPaper_;
-    bool useChartDefData_ = false;  ///< The chart paper came from the caller.
+    bool isPaperTopSeenAcross_ = true;  ///< The tilt of the paper's top edge is the paper's, not that of a stretch.
+    bool useChartDefData_ = false;      ///< The chart paper came from the caller.
     bool preProcessed_ = false;
     /// The whole image has been rebuilt from the working image, so that the paper's surroundings show in it again.
     bool wholeImageShowsSurroundings_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <numeric>
 
@@ -113,7 +114,8 @@ bool PatchLineFitter::FitForPatchSize() {
 /// between neighbouring lines, beside at least every second patch; they are then taken as the gaps. Only what lies
 /// between the first and the last patch counts: beyond them a bar that overhangs the chart, such as a header above a
 /// strip, shows its ends at one distance on either side. Where patches as dark as the spacers hide most of them, one
-/// spacer between two whole patches is enough: a stray line would have cut one of those patches short.
+/// spacer between two whole patches is enough, whatever other spacers show: a stray line would have cut one of those
+/// patches short.
 void PatchLineFitter::MeasureSpacers() {
     constexpr double kSpread = 3;  // pixels either way; 0.25 mm
     if (sizes_.meanGap > 0) return;
@@ -131,15 +133,18 @@ void PatchLineFitter::MeasureSpacers() {
     std::vector<double> spacers;
     std::copy_if(first, last, std::back_inserter(spacers), isSpacer);
     const auto patches = std::count_if(first, last, isPatch);
-    const auto spacer = std::find_if(first, last, isSpacer);
-    if (spacer == last) return;
-    const bool isAloneBetweenWholePatches =
-        spacers.size() == 1 && isPatch(*std::prev(spacer)) && isPatch(*std::next(spacer));
-    if (spacers.size() < 2 && !isAloneBetweenWholePatches) return;
+    if (spacers.empty()) return;
     std::ranges::nth_element(spacers, spacers.begin() + std::ssize(spacers) / 2);
     const double median = spacers[spacers.size() / 2];
-    std::erase_if(spacers, [&](double width) { return std::abs(width - median) > kSpread; });
-    if (!isAloneBetweenWholePatches && (spacers.size() < 2 || 2 * std::ssize(spacers) < patches)) return;
+    const auto isOfMedianWidth = [&](double width) { return std::abs(width - median) <= kSpread; };
+    std::erase_if(spacers, std::not_fn(isOfMedianWidth));
+    // `first` and the one before `last` are patches, so each spacer between them has a neighbour on either side.
+    bool isBetweenWholePatches = false;
+    for (auto distance = std::next(first); distance < std::prev(last); ++distance) {
+        isBetweenWholePatches |= isSpacer(*distance) && isOfMedianWidth(*distance) && isPatch(*std::prev(distance)) &&
+                                 isPatch(*std::next(distance));
+    }
+    if (!isBetweenWholePatches && (spacers.size() < 2 || 2 * std::ssize(spacers) < patches)) return;
 
     sizes_.meanGap = std::accumulate(spacers.begin(), spacers.end(), 0.0) / static_cast<double>(spacers.size());
     sizes_.widestSpacer = std::ranges::max(spacers);

@@ -37,6 +37,10 @@ public:
     /// this does not hold, the paper cannot be told from the backing.
     bool AreEdgesSupported() const { return areEdgesSupported_; }
 
+    /// Whether the tilt of the top edge is the paper's: false where no side is seen and the top edge was found in
+    /// fewer than three quarters of the columns between the corners, as a caption's few columns are.
+    bool IsTopEdgeSeenAcross() const;
+
     /// Paints everything beyond the four edges white, in the image given to Exec or in a copy of it.
     void FillOutsidePaper(cv::Mat& image) const;
 
@@ -75,6 +79,7 @@ private:
     std::optional<EndEdge> FindPaperEdgeTB2(End end);
     std::optional<EndEdge> TraceEndEdge(End end);
     void JudgeEndsUnderSides();
+    bool IsSeenBetweenCorners(End end) const;
     std::optional<FittedLine> FindPaperEdgeLR(Side side);
     std::optional<FittedLine> TraceSideEdge(Side side);
     void SquareCorners(Side side);

@@ -284,18 +284,25 @@ void PaperAreaExtraction::JudgeEndsUnderSides() {
     const bool isFaintSideOnBorder = isSideOnBorder_ && rule_.slit >= FallingEdgeScanner::kFaintSlit;
     if (!isSideOnEnds_ && !isFaintSideOnBorder) return;
     for (const End end : {End::Top, End::Bottom}) {
-        const EndEdge& edge = end == End::Top ? topEdge_ : bottomEdge_;
-        if (edge.pointCount == 0) continue;
-        const auto cornerX = [&](const FittedLine& side) {
-            return side.At(edge.line.intercept) / (1 - side.slope * edge.line.slope);
-        };
-        const double first = std::min(edge.left.x, cornerX(leftEdge_));
-        const double last = std::max(edge.right.x, cornerX(rightEdge_));
-        const auto isBetween = [&](int x) { return first <= x && x <= last; };
-        const auto sampled = std::ranges::count_if(SamplePositions(0, image_.cols - 1), isBetween);
-        if (!IsSupported(edge.pointCount, sampled, kMinEndSupport, Name(end))) areEdgesSupported_ = false;
+        if (!IsSeenBetweenCorners(end)) areEdgesSupported_ = false;
     }
 }
+
+/// An edge taken on the border is not judged.
+bool PaperAreaExtraction::IsSeenBetweenCorners(End end) const {
+    const EndEdge& edge = end == End::Top ? topEdge_ : bottomEdge_;
+    if (edge.pointCount == 0) return true;
+    const auto cornerX = [&](const FittedLine& side) {
+        return side.At(edge.line.intercept) / (1 - side.slope * edge.line.slope);
+    };
+    const double first = std::min(edge.left.x, cornerX(leftEdge_));
+    const double last = std::max(edge.right.x, cornerX(rightEdge_));
+    const auto isBetween = [&](int x) { return first <= x && x <= last; };
+    const auto sampled = std::ranges::count_if(SamplePositions(0, image_.cols - 1), isBetween);
+    return IsSupported(edge.pointCount, sampled, kMinEndSupport, Name(end));
+}
+
+bool PaperAreaExtraction::IsTopEdgeSeenAcross() const { return !isSideOnBorder_ || IsSeenBetweenCorners(End::Top); }
 
 std::optional<FittedLine> PaperAreaExtraction::FindPaperEdgeLR(Side side) {
     constexpr const char* kName = "PaperAreaExtraction::FindPaperEdgeLR";

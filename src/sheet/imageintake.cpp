@@ -139,6 +139,7 @@ AlgoResult PatchPosExtractor::BuildWholeImage(const IntakeOptions& options) {
         useChartDefData_ = true;
     }
     if (chartPaper_.paperRect != Quad{}) {
+        isPaperTopSeenAcross_ = true;
         SetWholeImage(workImage_, options.edit);
         return AlgoResult::SUCCESS;
     }
@@ -157,6 +158,7 @@ cv::Mat PatchPosExtractor::EliminateShading(bool* isPaperSeen) {
     const AlgoResult result = extraction.Exec(workImage_);
     chartPaper_ = {extraction.CisPaperRect(), chartPaper_.paperFrameRect, {0, 0}, 0};
     if (isPaperSeen != nullptr) *isPaperSeen = extraction.AreEdgesSupported();
+    isPaperTopSeenAcross_ = extraction.IsTopEdgeSeenAcross();
 
     cv::Mat paperAlone = CloneLargeImage(workImage_);
     extraction.FillOutsidePaper(paperAlone);

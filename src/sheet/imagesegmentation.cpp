@@ -26,13 +26,14 @@ double CalcPaperTopAngle(const Quad& paper) {
     return angle;
 }
 
-/// Charts are printed square to the paper, so an area at another angle is something else.
-bool IsPlausible(double angle, double paperTopAngle) {
+/// Charts are printed square to the paper, so an area at another angle is something else. A top edge seen along only a
+/// stretch of the paper, such as a caption's, may be turned by more than the area, whose angle then holds.
+bool IsPlausible(double angle, double paperTopAngle, bool isPaperTopSeenAcross) {
     if (std::abs(angle) > gl_nAnglePaper) {
         Log_printf_("Error: Angle(%G) too large (> %d(degree))\n", angle, gl_nAnglePaper);
         return false;
     }
-    if (std::abs(angle - paperTopAngle) > kMaxAngleFromPaperTop) {
+    if (isPaperTopSeenAcross && std::abs(angle - paperTopAngle) > kMaxAngleFromPaperTop) {
         Log_printf_("Error: | Angle(%G) - PaperTopAngle(%G) | > %G(degree))\n", angle, paperTopAngle,
                     kMaxAngleFromPaperTop);
         return false;
@@ -115,8 +116,8 @@ void ImageSegmentation::MeasureRotation(ChartPaper& paper) {
     const cv::Point farCorner(sheet_.image.cols, sheet_.image.rows);
     const std::optional<AreaRotation> measured = MeasureMaxArea(farCorner);
 
-    const bool isTrusted =
-        measured && IsPlausible(measured->angle, paperTopAngle) && !YieldsToPaperEdge(measured->box, paper.paperRect);
+    const bool isTrusted = measured && IsPlausible(measured->angle, paperTopAngle, options_.isPaperTopSeenAcross) &&
+                           !YieldsToPaperEdge(measured->box, paper.paperRect);
     if (!isTrusted) Log_printf_("Angle detection failed: Fallback to PaperTopAngle(%G)\n", paperTopAngle);
     paper.angle = sheet_.rotationAngle = isTrusted ? measured->angle : paperTopAngle;
     paper.rotationCentre = sheet_.rotationCentre = measured ? measured->centre : farCorner;

@@ -20,6 +20,8 @@ public:
     struct Options {
         SegmentationMode mode = SegmentationMode::Normal;
         bool noiseReduction = false;  ///< Cut thin spikes off the compact areas.
+        /// The paper's top edge was seen across it, so that an area turned otherwise is not the chart.
+        bool isPaperTopSeenAcross = true;
     };
 
     /// The sheet's image is binarised in place.

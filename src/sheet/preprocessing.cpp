@@ -80,8 +80,8 @@ AlgoResult PatchPosExtractor::SegmentAndTurnUpright(SegmentationMode mode, Laps&
     // Cutting spikes trims a chart to its box, but it breaks the merged modules of a QR code apart.
     const bool noiseReduction =
         (mode_ & kModeNoiseReduction) != 0 && !useChartDefData_ && mode != SegmentationMode::QrCode;
-    AlgoResult result =
-        ImageSegmentation(cisWholeImage_, labelingImage_, {mode, noiseReduction}).DoImageSegmentation(chartPaper_);
+    const ImageSegmentation::Options options = {mode, noiseReduction, isPaperTopSeenAcross_};
+    AlgoResult result = ImageSegmentation(cisWholeImage_, labelingImage_, options).DoImageSegmentation(chartPaper_);
     laps.Take("ImageSegmentation done");
     if (result != AlgoResult::SUCCESS) return FallBackToUnturnedPaper(result);
 

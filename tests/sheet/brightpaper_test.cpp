@@ -89,6 +89,19 @@ INSTANTIATE_TEST_SUITE_P(
                                kCaption, false),
                     {.position = 0.2445, .skew = -2.4548, .stretch = 1.00135},
                     {.blur = 0.755, .noise = 1.01, .deadLines = 2, .seed = 148}},
+        // Only the caption falls by the full drop, along a stretch of the top, and no side is seen: the paper is taken
+        // from border to border, with the caption for its top, whose few columns say it is turned by 2.7° less than
+        // the chart. The chart's own angle holds.
+        BrightSheet{"GridTurnedBelowCaptionWithoutSides",
+                    OnBrightA4(4068, 240,
+                               {.origin = {65.595, 32.98},
+                                .rows = 8,
+                                .cols = 5,
+                                .patchSize = {18.311, 18.311},
+                                .gap = {1.987, 0.992},
+                                .hasLabels = true}),
+                    {.position = 0.2977, .skew = 2.9445, .stretch = 1.00135},
+                    {.blur = 0.743, .noise = 2.801, .dustStreaks = 1, .seed = 4068}},
         // No edge falls from the backing to a paper brighter than it, but each rises to it.
         BrightSheet{"StripOnPaperBrighterThanTheBacking",
                     OnBrightA4(289, 251, kStrip, "", false),
