@@ -111,12 +111,13 @@ namespace {
 int Overlap(int low1, int high1, int low2, int high2) { return std::min(high1, high2) - std::max(low1, low2) + 1; }
 
 /// Whether `beside`, the box of print that yielded nothing, is a larger piece of the chart that `recognised` is a piece
-/// of: it lies beside it, no further off than the lines that may be missing between pieces, along most of its side.
-bool IsLargerPieceBeside(const ChartImageBase& recognised, const Bounds& beside) {
+/// of: it lies beside it, no further off than the lines that may be missing between pieces, along most of its side, or
+/// with Reach::BesideOrOver over it in the same way.
+bool IsLargerPieceBeside(const ChartImageBase& recognised, const Bounds& beside, Reach reach) {
     const Bounds box = recognised.quad.BoundingBox();
     if (static_cast<int64_t>(beside.Width()) * beside.Height() <= static_cast<int64_t>(box.Width()) * box.Height())
         return false;
-    return LiesAlongside(recognised, beside, Reach::Beside);
+    return LiesAlongside(recognised, beside, reach);
 }
 
 void Flag(ChartImageBase& chart) { chart.patchList.confidenceFlags |= ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH; }
@@ -152,14 +153,16 @@ void FlagPiecesOfOneChart(ChartImageList& charts, std::span<const Bounds> unread
             ChartImageBase& b = *charts.GetAt(j);
             if (j == i) continue;
             if (IsRecognised(b) ? j > i && ArePiecesOfOneChart(a.patchList, b.patchList)
-                                : IsLargerPieceBeside(a, b.quad.BoundingBox())) {
+                                : IsLargerPieceBeside(a, b.quad.BoundingBox(), Reach::Beside)) {
                 Flag(a);
                 if (IsRecognised(b)) Flag(b);
                 Log_printf_("Chart(ID:%u) and Chart(ID:%u) are pieces of one chart.\n", a.id, b.id);
             }
         }
+        // The print left unread may wrap around the piece that was read, where the pale tints parted it from an
+        // L-shaped rest, so that its box lies over the piece.
         for (const Bounds& area : unreadAreas) {
-            if (!IsLargerPieceBeside(a, area)) continue;
+            if (!IsLargerPieceBeside(a, area, Reach::BesideOrOver)) continue;
             Flag(a);
             Log_printf_("Chart(ID:%u) is a piece of a chart left unread at (%d %d %d %d).\n", a.id, area.left, area.top,
                         area.right, area.bottom);

@@ -25,7 +25,7 @@ enum class Reach {
 bool LiesAlongside(const ChartImageBase& recognised, const Bounds& area, Reach reach);
 
 /// Flags ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH on every recognised chart that is a piece of one chart with another. So
-/// it does on one beside which, as near, lies a larger chart that yielded nothing, or a larger area of print in
-/// `unreadAreas` that the extraction took for no chart at all: most of the chart is left unread. Charts cut out by
-/// hand, on an edited scan, are the user's and are left as they are.
+/// it does on one beside which, as near, lies a larger chart that yielded nothing, or beside or over which lies a
+/// larger area of print in `unreadAreas` that the extraction took for no chart at all: most of the chart is left
+/// unread. Charts cut out by hand, on an edited scan, are the user's and are left as they are.
 void FlagPiecesOfOneChart(ChartImageList& charts, std::span<const Bounds> unreadAreas, bool isEdited);

@@ -256,6 +256,35 @@ TEST_F(ChartRecognition, FlagsAChartBesideALargerPieceThatYieldedNothing) {
     }
 }
 
+// Pale tints may part a block in a corner of a chart from an L-shaped rest, too sparse for a chart, whose box then lies
+// over the block that was read. Most of the chart is left unread, and the block is flagged; not so where the area
+// left unread reaches over no more than a corner of it.
+TEST_F(ChartRecognition, FlagsAChartThatALargerAreaLeftUnreadWrapsAround) {
+    const int pitch = kPatch + 12;
+    const auto cells = [&](int row, int col, int rows, int cols) {
+        return cv::Rect(kOrigin + cv::Point(col, row) * pitch, cv::Size(cols * pitch - 12, rows * pitch - 12));
+    };
+    const struct {
+        cv::Rect unread;
+        ConfidenceFlags flags;
+    } cases[] = {{cells(0, 0, 6, 5), ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH}, {cells(3, 0, 3, 3), 0}};
+    for (const auto& [unread, flags] : cases) {
+        SCOPED_TRACE(unread);
+        charts_.RemoveIf([](const ChartImageBase&) { return true; });
+        sheet_.image.setTo(kPaper);
+        DrawGrid(6, 5, 12);
+        const cv::Rect block = cells(2, 2, 2, 3);
+        const ChartImageBase& read = AddChart(cv::Rect(block.tl() - cv::Point(5, 5), block.br() + cv::Point(5, 5)));
+        const std::vector<Bounds> unreadAreas = {Bounds::Of(unread)};
+
+        ASSERT_EQ(Recognize(unreadAreas), AlgoResult::SUCCESS);
+
+        ASSERT_EQ(read.patchList.rows, 2U);
+        ASSERT_EQ(read.patchList.cols, 3U);
+        EXPECT_EQ(read.patchList.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH, flags);
+    }
+}
+
 // The largest piece of a parted chart may be so sparse that the extraction takes it for no chart, and the pieces
 // around it then lie further apart than two missing rows: here a row on top, a line of pale tints, and a block in the
 // corner of the area left unread. Read as one chart over that area and both pieces, the chart is whole. A single piece
