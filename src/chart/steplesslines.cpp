@@ -58,17 +58,15 @@ std::vector<cv::Range> BandsAlong(const cv::Mat& image, const LineEquation& line
     return bands;
 }
 
-/// In grey levels: how far the level steps across `line`, on average over the bands along it. Nothing without a band.
-std::optional<double> MeanStep(const cv::Mat& image, const LineEquation& line, const LineEquations& across) {
-    double sizes = 0;
-    int count = 0;
+/// In grey levels: how far the level steps across `line` in the band along it where it steps most. Nothing without a
+/// band.
+std::optional<double> LargestStep(const cv::Mat& image, const LineEquation& line, const LineEquations& across) {
+    std::optional<double> largest;
     for (const cv::Range& band : BandsAlong(image, line, across)) {
         const StepSum steps = SumSteps(image, line, band.start, band.end);
-        sizes += std::abs(steps.sum);
-        count += steps.count;
+        if (steps.count > 0) largest = std::max(largest.value_or(0), std::abs(steps.sum) / steps.count);
     }
-    if (count == 0) return std::nullopt;
-    return sizes / count;
+    return largest;
 }
 
 }  // namespace
@@ -76,10 +74,10 @@ std::optional<double> MeanStep(const cv::Mat& image, const LineEquation& line, c
 std::vector<bool> FindSteplessLines(const cv::Mat& image, const LineEquations& lines, const LineEquations& across) {
     std::vector<bool> stepless(lines.size(), false);
     for (size_t i = 1; i + 1 < lines.size(); ++i) {
-        const std::optional<double> step = MeanStep(image, lines[i], across);
+        const std::optional<double> step = LargestStep(image, lines[i], across);
         stepless[i] = step && *step < kStepMin;
         if (stepless[i]) {
-            Log_printf_("%s line %zu at %G steps by %G levels on average: no edge.\n",
+            Log_printf_("%s line %zu at %G steps by %G levels at most: no edge.\n",
                         GetLineDirectionName(lines[i].direction), i, lines[i].intercept, *step);
         }
     }

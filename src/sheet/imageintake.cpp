@@ -137,9 +137,10 @@ AlgoResult PatchPosExtractor::BuildWholeImage(const IntakeOptions& options) {
     if (options.chartPaper) {
         chartPaper_ = {options.chartPaper->paperRect, options.chartPaper->paperFrameRect, {0, 0}, 0};
         useChartDefData_ = true;
-    }
-    if (chartPaper_.paperRect != Quad{}) {
         isPaperTopSeenAcross_ = true;
+    }
+    // A paper found in an earlier scan serves this one, with what was learnt of its top edge.
+    if (chartPaper_.paperRect != Quad{}) {
         SetWholeImage(workImage_, options.edit);
         return AlgoResult::SUCCESS;
     }

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+using testing::Each;
 using testing::ElementsAreArray;
 
 namespace {
@@ -45,6 +46,37 @@ TEST(SteplessLines, AreThoseAcrossWhichNoBandSteps) {
     EXPECT_THAT(FindSteplessLines(image, LinesAt({20, 85, 150, 280}, LineDirection::Vertical),
                                   LinesAt({40, 140, 240}, LineDirection::Horizontal)),
                 ElementsAreArray({false, true, false, false}));
+}
+
+// A boundary that steps only a little, but in a band of its own, beside bands in which it parts nothing: a bar across
+// the chart above a strip, or the empty end of a short last row.
+TEST(SteplessLines, AreNotThoseThatStepInOneBandAlone) {
+    const struct {
+        const char* name;
+        std::vector<cv::Rect> areas;
+        std::vector<int> inks;
+        std::vector<double> columns;
+        std::vector<double> rows;
+    } cases[] = {
+        {"ColumnsUnderABar",
+         {{20, 20, 260, 60}, {20, 110, 130, 80}, {150, 110, 130, 80}},
+         {40, 120, 124},
+         {20, 150, 280},
+         {20, 80, 110, 190}},
+        {"ColumnsAboveAShortRow",
+         {{20, 20, 80, 100}, {100, 20, 80, 100}, {180, 20, 80, 100}, {20, 120, 80, 100}},
+         {120, 124, 128, 60},
+         {20, 100, 180, 260},
+         {20, 120, 220}},
+    };
+    for (const auto& [name, areas, inks, columns, rows] : cases) {
+        SCOPED_TRACE(name);
+        cv::Mat image(300, 300, CV_8UC1, cv::Scalar(kPaper));
+        for (size_t i = 0; i < areas.size(); ++i) image(areas[i]) = inks[i];
+        EXPECT_THAT(FindSteplessLines(image, LinesAt(columns, LineDirection::Vertical),
+                                      LinesAt(rows, LineDirection::Horizontal)),
+                    Each(false));
+    }
 }
 
 // A patch nearly as light as the paper begins the chart: its outer edge steps by 2 levels only, but bounds the print.

@@ -52,6 +52,27 @@ TEST_P(BrightPaper, IsReadRightWhereItsEdgesShowAndRefusedWhereNoneDoes) {
     EXPECT_TRUE(MatchesTruth(extractor->WholePatchLists(), scanner)) << "flags 0x" << std::hex << flags;
 }
 
+// The paper found in the first of two scans of a sheet serves the second, and so does what was learnt of its top edge:
+// there it is a caption's, and the chart's own angle holds in the second as well.
+TEST(BrightPaperTakenTwice, KeepsTheChartsAngleBelowACaption) {
+    const sim::Scanner scanner(OnBrightA4(4068, 240,
+                                          {.origin = {65.595, 32.98},
+                                           .rows = 8,
+                                           .cols = 5,
+                                           .patchSize = {18.311, 18.311},
+                                           .gap = {1.987, 0.992},
+                                           .hasLabels = true}),
+                               {.position = 0.2977, .skew = 2.9445, .stretch = 1.00135},
+                               {.blur = 0.743, .noise = 2.801, .dustStreaks = 1, .seed = 4068});
+    const ScratchDirectory directory;
+    const cv::Mat scan = scanner.Scan();
+    const auto extractor = CreatePatchPosExtractor(0);
+    ASSERT_EQ(extractor->SetCisWholeImage(scan, {.copyImage = true}), AlgoResult::SUCCESS);
+    ASSERT_EQ(extractor->SetCisWholeImage(scan, {.copyImage = true}), AlgoResult::SUCCESS);
+    ASSERT_EQ(extractor->DetectPatchForWholeImage(), AlgoResult::SUCCESS);
+    EXPECT_TRUE(MatchesTruth(extractor->WholePatchLists(), scanner));
+}
+
 const sim::AreaDesign kStrip = {
     .origin = {30.223, 48.006}, .rows = 1, .cols = 13, .patchSize = {12.251, 12.251}, .palette = sim::Palette::Strong};
 
