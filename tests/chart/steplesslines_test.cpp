@@ -4,18 +4,14 @@
 
 #include <gmock/gmock.h>
 
+#include "support/linesat.h"
+
 using testing::Each;
 using testing::ElementsAreArray;
 
 namespace {
 
 constexpr int kPaper = 210;  // grey levels
-
-LineEquations LinesAt(const std::vector<double>& positions, LineDirection direction) {
-    LineEquations lines;
-    for (const double position : positions) lines.push_back({.intercept = position, .direction = direction});
-    return lines;
-}
 
 }  // namespace
 

@@ -52,18 +52,25 @@ TEST_P(BrightPaper, IsReadRightWhereItsEdgesShowAndRefusedWhereNoneDoes) {
     EXPECT_TRUE(MatchesTruth(extractor->WholePatchLists(), scanner)) << "flags 0x" << std::hex << flags;
 }
 
+// Only the caption falls by the full drop, along a stretch of the top, and no side is seen: the paper is taken from
+// border to border, with the caption for its top, whose few columns say it is turned by 2.7° less than the chart. The
+// chart's own angle holds.
+const BrightSheet kGridTurnedBelowCaption = {"GridTurnedBelowCaptionWithoutSides",
+                                             OnBrightA4(4068, 240,
+                                                        {.origin = {65.595, 32.98},
+                                                         .rows = 8,
+                                                         .cols = 5,
+                                                         .patchSize = {18.311, 18.311},
+                                                         .gap = {1.987, 0.992},
+                                                         .hasLabels = true}),
+                                             {.position = 0.2977, .skew = 2.9445, .stretch = 1.00135},
+                                             {.blur = 0.743, .noise = 2.801, .dustStreaks = 1, .seed = 4068}};
+
 // The paper found in the first of two scans of a sheet serves the second, and so does what was learnt of its top edge:
 // there it is a caption's, and the chart's own angle holds in the second as well.
 TEST(BrightPaperTakenTwice, KeepsTheChartsAngleBelowACaption) {
-    const sim::Scanner scanner(OnBrightA4(4068, 240,
-                                          {.origin = {65.595, 32.98},
-                                           .rows = 8,
-                                           .cols = 5,
-                                           .patchSize = {18.311, 18.311},
-                                           .gap = {1.987, 0.992},
-                                           .hasLabels = true}),
-                               {.position = 0.2977, .skew = 2.9445, .stretch = 1.00135},
-                               {.blur = 0.743, .noise = 2.801, .dustStreaks = 1, .seed = 4068});
+    const BrightSheet& sheet = kGridTurnedBelowCaption;
+    const sim::Scanner scanner(sheet.design, sheet.placement, sheet.flaws);
     const ScratchDirectory directory;
     const cv::Mat scan = scanner.Scan();
     const auto extractor = CreatePatchPosExtractor(0);
@@ -110,19 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                                kCaption, false),
                     {.position = 0.2445, .skew = -2.4548, .stretch = 1.00135},
                     {.blur = 0.755, .noise = 1.01, .deadLines = 2, .seed = 148}},
-        // Only the caption falls by the full drop, along a stretch of the top, and no side is seen: the paper is taken
-        // from border to border, with the caption for its top, whose few columns say it is turned by 2.7° less than
-        // the chart. The chart's own angle holds.
-        BrightSheet{"GridTurnedBelowCaptionWithoutSides",
-                    OnBrightA4(4068, 240,
-                               {.origin = {65.595, 32.98},
-                                .rows = 8,
-                                .cols = 5,
-                                .patchSize = {18.311, 18.311},
-                                .gap = {1.987, 0.992},
-                                .hasLabels = true}),
-                    {.position = 0.2977, .skew = 2.9445, .stretch = 1.00135},
-                    {.blur = 0.743, .noise = 2.801, .dustStreaks = 1, .seed = 4068}},
+        kGridTurnedBelowCaption,
         // No edge falls from the backing to a paper brighter than it, but each rises to it.
         BrightSheet{"StripOnPaperBrighterThanTheBacking",
                     OnBrightA4(289, 251, kStrip, "", false),
