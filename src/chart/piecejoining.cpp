@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <vector>
@@ -74,12 +75,49 @@ private:
     std::vector<bool> cols_;
 };
 
-/// The median level of `box` on the sheet image, within its content; nothing when that leaves none of it.
-std::optional<double> MedianLevel(const VQImageBase& sheet, const Bounds& box) {
+/// How far, in multiples of its noise, a pixel of a flat tint may lie off the tint's level: hardly one in a billion
+/// does. The noise is read from the half of the pixels nearest that level, which the strokes of a glyph leave alone.
+constexpr double kEvenToneReach = 6;
+
+/// How many of the pixels of a flat tint may lie further off its level than kEvenToneReach noises: one in a thousand,
+/// as where a speck of dust fell on it. The strokes of a glyph that reach into the place cover a hundredth of it or
+/// more.
+constexpr double kUnevenShareMax = 0.001;
+
+/// The count of each level within `box` of the sheet image; nothing when `box` does not lie within its content.
+std::optional<GreyCounts> CountsWithin(const VQImageBase& sheet, const Bounds& box) {
     const Bounds content = {sheet.horizontalMargin, sheet.verticalMargin, sheet.horizontalMargin + sheet.width - 1,
                             sheet.verticalMargin + sheet.height - 1};
     if (box.ClippedTo(content) != box || box.IsEmpty()) return std::nullopt;
-    return Histogram_MedianLevel(CalcRectAreaAverageAndHistogram(sheet.image, box));
+    return CalcRectAreaAverageAndHistogram(sheet.image, box);
+}
+
+/// The median level of `box` on the sheet image, within its content; nothing when that leaves none of it.
+std::optional<double> MedianLevel(const VQImageBase& sheet, const Bounds& box) {
+    const auto counts = CountsWithin(sheet, box);
+    return counts ? std::optional(Histogram_MedianLevel(*counts)) : std::nullopt;
+}
+
+/// Whether `box` on the sheet image is even in tone, as a patch is: one flat tint, whose pixels scatter about its
+/// level as the scan's noise does. A label is dark glyphs on paper, most of its pixels at the paper's level and the
+/// strokes far off it. The noise is the median distance from the median level, as of a normal scatter, and never less
+/// than a level, the step of the scan. False when `box` does not lie within the image's content.
+bool IsEvenInTone(const VQImageBase& sheet, const Bounds& box) {
+    const auto counts = CountsWithin(sheet, box);
+    if (!counts) return false;
+    const int median = RoundHalfAwayToInt(Histogram_MedianLevel(*counts));
+    GreyCounts offMedian{};
+    for (int level = 0; level < kGreyLevels; ++level) offMedian[std::abs(level - median)] += (*counts)[level];
+    constexpr double kNormalDeviationPerMedianDistance = 1.4826;
+    const double noise = std::max(kNormalDeviationPerMedianDistance * Histogram_MedianLevel(offMedian), 1.0);
+    const double total = std::accumulate(offMedian.begin(), offMedian.end(), 0.0);
+    double uneven = 0;
+    for (int distance = 0; distance < kGreyLevels; ++distance) {
+        if (distance > kEvenToneReach * noise) uneven += offMedian[distance];
+    }
+    Log_printf_("  (%d %d %d %d): level %d, noise %.2f, %.4f uneven\n", box.left, box.top, box.right, box.bottom,
+                median, noise, uneven / total);
+    return uneven <= kUnevenShareMax * total;
 }
 
 /// The middle half of a patch either way, clear of its edges.
@@ -236,13 +274,136 @@ bool JoinAnUnreadArea(ChartImageList& charts, std::vector<Bounds>& unreadAreas, 
     return false;
 }
 
+/// The end line of `list` across `axis` (Y: its first or last row, X: its first or last column) at `outward` -1 or +1.
+uint32_t EndLine(const VQ::PatchList& list, Axis axis, int outward) {
+    return outward < 0 ? 0 : (axis == Axis::Y ? list.rows : list.cols) - 1;
+}
+
+/// `list` moved on by one pitch across its end line at `outward`, by the mean step from the line inside it to the end
+/// line: where the next line beyond that end would lie. Nothing where the list has a single line that way.
+std::optional<VQ::PatchList> MovedBeyondEnd(const VQ::PatchList& list, Axis axis, int outward) {
+    if ((axis == Axis::Y ? list.rows : list.cols) < 2) return std::nullopt;
+    const uint32_t end = EndLine(list, axis, outward);
+    const uint32_t inside = end - outward;
+    cv::Point2d step;
+    int steps = 0;
+    for (const PatchInfo& patch : list.patches) {
+        if ((axis == Axis::Y ? patch.row : patch.col) != end) continue;
+        const PatchInfo* inward =
+            axis == Axis::Y ? list.FindPatch(inside, patch.col) : list.FindPatch(patch.row, inside);
+        if (inward == nullptr) continue;
+        step += patch.centre - inward->centre;
+        ++steps;
+    }
+    if (steps == 0) return std::nullopt;
+    step /= steps;
+    VQ::PatchList moved = list;
+    moved.Transform(cv::Matx23d(1, 0, step.x, 0, 1, step.y));
+    return moved;
+}
+
+/// The box of the end line of `list` at `outward`.
+Bounds EndLineBox(const VQ::PatchList& list, Axis axis, int outward) {
+    const uint32_t end = EndLine(list, axis, outward);
+    Bounds box = Bounds::Inverted();
+    for (const PatchInfo& patch : list.patches) {
+        if ((axis == Axis::Y ? patch.row : patch.col) == end) box = Union(box, patch.quad.BoundingBox());
+    }
+    return box;
+}
+
+/// Whether `box` lies clear of every chart of the list but the one at `own`, and of every area of print left unread.
+bool IsClearOfOtherPrint(const ChartImageList& charts, size_t own, std::span<const Bounds> unreadAreas,
+                         const Bounds& box) {
+    const auto overlaps = [&](const Bounds& other) { return !other.ClippedTo(box).IsEmpty(); };
+    for (size_t i = 0; i < charts.Number(); ++i) {
+        if (i != own && overlaps(charts.GetAt(i)->quad.BoundingBox())) return false;
+    }
+    return std::ranges::none_of(unreadAreas, overlaps);
+}
+
+/// The median levels of the cells of the end line of `list` at `outward` that lie on the scan.
+std::vector<double> EndLineLevels(const VQ::PatchList& list, Axis axis, int outward, const VQImageBase& sheet) {
+    const uint32_t end = EndLine(list, axis, outward);
+    std::vector<double> levels;
+    for (const PatchInfo& patch : list.patches) {
+        if ((axis == Axis::Y ? patch.row : patch.col) != end) continue;
+        if (const auto level = MedianLevel(sheet, Inside(patch))) levels.push_back(*level);
+    }
+    return levels;
+}
+
+/// Whether every cell of the end line of `list` at `outward` that lies on the scan is even in tone, as a line of
+/// patches is and a column of row labels or a caption is not. False when none lies on the scan.
+bool IsEndLineEvenInTone(const VQ::PatchList& list, Axis axis, int outward, const VQImageBase& sheet) {
+    const uint32_t end = EndLine(list, axis, outward);
+    bool isAnyOnTheScan = false;
+    for (const PatchInfo& patch : list.patches) {
+        if ((axis == Axis::Y ? patch.row : patch.col) != end || !CountsWithin(sheet, Inside(patch))) continue;
+        if (!IsEvenInTone(sheet, Inside(patch))) return false;
+        isAnyOnTheScan = true;
+    }
+    return isAnyOnTheScan;
+}
+
+/// Whether a cell of `next`, the line beyond an end, is printed: whether its median level lies off that of each cell of
+/// `paper`, the line one pitch further out, by more than the cells of `paper` scatter. A coarse grain scatters those as
+/// widely as it moves the cells of the line beyond the end.
+bool ShowsPrintBeyond(std::span<const double> next, std::span<const double> paper) {
+    if (next.empty() || paper.empty()) return false;
+    const auto [lightest, darkest] = std::ranges::minmax(paper);
+    const double scatter = darkest - lightest + kPaperScatterMin;
+    return std::ranges::any_of(next, [&](double level) {
+        return std::ranges::all_of(paper, [&](double paperLevel) { return std::abs(level - paperLevel) > scatter; });
+    });
+}
+
+/// Reads the first chart beyond whose end a line of printed patches lies on its grid, clear of other print, again
+/// together with that line. Tints nearly as light as the paper may fill a whole line at the end of a chart, which the
+/// extraction then leaves out of its area, so that the recognition never sees it. False when there is none.
+bool TakeInALineBeyondAnEnd(ChartImageList& charts, std::span<const Bounds> unreadAreas, const ChartImageBase& sheet,
+                            const ChartRecognizer& recognize) {
+    for (size_t i = 0; i < charts.Number(); ++i) {
+        const ChartImageBase& chart = *charts.GetAt(i);
+        if (!IsJoinable(chart)) continue;
+        for (const Axis axis : {Axis::Y, Axis::X}) {
+            for (const int outward : {-1, +1}) {
+                const auto next = MovedBeyondEnd(chart.patchList, axis, outward);
+                const auto paper = next ? MovedBeyondEnd(*next, axis, outward) : std::nullopt;
+                if (!paper) continue;
+                const Bounds line = EndLineBox(*next, axis, outward);
+                if (!IsClearOfOtherPrint(charts, i, unreadAreas, Union(line, EndLineBox(*paper, axis, outward))) ||
+                    !IsEndLineEvenInTone(*next, axis, outward, sheet) ||
+                    !ShowsPrintBeyond(EndLineLevels(*next, axis, outward, sheet),
+                                      EndLineLevels(*paper, axis, outward, sheet)))
+                    continue;
+                const std::array pieces = {&chart};
+                auto whole = ReadAsOne(pieces, line, sheet, recognize);
+                const auto linesOf = [axis](const VQ::PatchList& list) {
+                    return axis == Axis::Y ? list.rows : list.cols;
+                };
+                if (!whole || linesOf(whole->patchList) <= linesOf(chart.patchList) ||
+                    !ReachesOver(whole->patchList, line)) {
+                    Log_printf_("Chart(ID:%u) stays without the line beyond its end.\n", chart.id);
+                    continue;
+                }
+                Log_printf_("Chart(ID:%u) takes in the line beyond its end.\n", chart.id);
+                ReplacePieces(charts, i, {}, std::move(whole));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<Bounds> JoinPiecesOfOneChart(ChartImageList& charts, std::span<const Bounds> unreadAreas,
                                          const ChartImageBase& sheet, const ChartRecognizer& recognize) {
     std::vector<Bounds> leftUnread(unreadAreas.begin(), unreadAreas.end());
     if (sheet.edited) return leftUnread;
-    while (JoinTwoPieces(charts, sheet, recognize) || JoinAnUnreadArea(charts, leftUnread, sheet, recognize)) {
+    while (JoinTwoPieces(charts, sheet, recognize) || JoinAnUnreadArea(charts, leftUnread, sheet, recognize) ||
+           TakeInALineBeyondAnEnd(charts, leftUnread, sheet, recognize)) {
     }
     return leftUnread;
 }

@@ -21,6 +21,9 @@ using ChartRecognizer = std::function<AlgoResult(ChartImageBase&)>;
 /// they are.
 ///
 /// An area of print in `unreadAreas`, which the extraction took for no chart, is read in the same way together with
-/// the recognised charts beside or over it. Returns the areas that are left unread.
+/// the recognised charts beside or over it. And where a line on a chart's grid beyond one of its ends shows print,
+/// even in tone in each of its places as a patch is and a label is not, clear of other charts and of the areas left
+/// unread, the chart is read again together with that line: tints nearly as light as the paper may fill a whole line at
+/// its end, which the extraction leaves out. Returns the areas left unread.
 std::vector<Bounds> JoinPiecesOfOneChart(ChartImageList& charts, std::span<const Bounds> unreadAreas,
                                          const ChartImageBase& sheet, const ChartRecognizer& recognize);

@@ -6,6 +6,7 @@
 
 #include <opencv2/imgproc.hpp>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "chart/patchpitch.h"
@@ -30,6 +31,16 @@ protected:
             outline |= patch;
         }
         return outline;
+    }
+
+    /// Adds a normal scatter of `deviation` grey levels to every pixel of the sheet, the same on every run.
+    void AddNoise(double deviation) {
+        cv::Mat noise(sheet_.image.size(), CV_16SC1);
+        cv::RNG(1).fill(noise, cv::RNG::NORMAL, 0, deviation);
+        cv::Mat noisy;
+        sheet_.image.convertTo(noisy, CV_16SC1);
+        noisy += noise;
+        noisy.convertTo(sheet_.image, CV_8UC1);
     }
 
     ChartImageBase& AddChart(const cv::Rect& area, ChartType type = ChartType::Standard) {
@@ -323,6 +334,74 @@ TEST_F(ChartRecognition, ReadsAnAreaThatTheExtractionLeftUnreadAsOneChartWithThe
         EXPECT_EQ(top.confidenceFlags & ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH,
                   isOne ? 0 : ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH);
     }
+}
+
+// Tints nearly as light as the paper may fill the last row or the first column of a chart, which the extraction then
+// leaves out of the chart's area. The line beyond that end shows print on the chart's grid, and the chart is read again
+// together with it; a line of bare paper there stays out, as does one that lies on another chart.
+TEST_F(ChartRecognition, TakesInALineOfPaleTintsBeyondAnEndOfTheChart) {
+    const int pitch = kPatch + 12;
+    const auto cells = [&](int row, int col, int rows, int cols) {
+        return cv::Rect(kOrigin + cv::Point(col, row) * pitch, cv::Size(cols * pitch - 12, rows * pitch - 12));
+    };
+    const cv::Point rim(5, 5);
+    const auto withRim = [&](const cv::Rect& area) { return cv::Rect(area.tl() - rim, area.br() + rim); };
+    const struct {
+        const char* name;
+        cv::Rect paleLine;
+        cv::Rect read;
+        bool isPrinted;
+        bool isOnAnotherChart;
+        uint32_t rows;
+        uint32_t cols;
+    } cases[] = {{"last row", cells(4, 0, 1, 5), cells(0, 0, 4, 5), true, false, 5, 5},
+                 {"first column", cells(0, 0, 5, 1), cells(0, 1, 5, 4), true, false, 5, 5},
+                 {"bare paper", cells(4, 0, 1, 5), cells(0, 0, 4, 5), false, false, 4, 5},
+                 {"on another chart", cells(4, 0, 1, 5), cells(0, 0, 4, 5), true, true, 4, 5}};
+    for (const auto& [name, paleLine, read, isPrinted, isOnAnotherChart, rows, cols] : cases) {
+        SCOPED_TRACE(name);
+        charts_.RemoveIf([](const ChartImageBase&) { return true; });
+        sheet_.image.setTo(kPaper);
+        DrawGrid(5, 5, 12);
+        sheet_.image(withRim(paleLine)) = kPaper;
+        if (isPrinted) {
+            for (int i = 0; i < 5; ++i) {
+                const cv::Point cell = paleLine.width > paleLine.height ? cv::Point(i, 0) : cv::Point(0, i);
+                sheet_.image(cv::Rect(paleLine.tl() + cell * pitch, cv::Size(kPatch, kPatch))) = kPaper - 13;
+            }
+        }
+        AddChart(withRim(read));
+        if (isOnAnotherChart) AddChart(withRim(paleLine), ChartType::Generic);
+
+        ASSERT_EQ(Recognize(), AlgoResult::SUCCESS);
+
+        const VQ::PatchList& list = charts_.GetAt(0)->patchList;
+        EXPECT_EQ(list.rows, rows);
+        EXPECT_EQ(list.cols, cols);
+        if (rows == 5 && cols == 5) ExpectGrid(list, 5, 5, 12);
+    }
+}
+
+// Row labels one pitch beside a chart are no line of its patches, though the scan's noise moves the median of each
+// label's place off the paper's, as a tint would: a label is dark strokes on paper, not one flat tint. The chart's dark
+// spacers carry its grid out to them.
+TEST_F(ChartRecognition, LeavesOutAColumnOfRowLabelsBesideTheChart) {
+    const int gap = 12;
+    const int pitch = kPatch + gap;
+    const cv::Rect grid(kOrigin, cv::Size(5 * pitch - gap, 5 * pitch - gap));
+    sheet_.image(cv::Rect(grid.tl() - cv::Point(gap, gap), grid.br() + cv::Point(gap, gap))) = 80;
+    DrawGrid(5, 5, gap);
+    for (int row = 0; row < 5; ++row) {
+        const cv::Point place = kOrigin + cv::Point(-pitch, row * pitch);
+        cv::putText(sheet_.image, std::string(1, static_cast<char>('A' + row)), place + cv::Point(25, 75),
+                    cv::FONT_HERSHEY_SIMPLEX, 2, 20, 8);
+    }
+    AddNoise(4);
+    const ChartImageBase& chart = AddChart(cv::Rect(grid.tl() - cv::Point(5, 5), grid.br() + cv::Point(5, 5)));
+
+    ASSERT_EQ(Recognize(), AlgoResult::SUCCESS);
+
+    ExpectGrid(chart.patchList, 5, 5, gap);
 }
 
 // Two charts of one layout, one above the other, on bare paper. The pieces of one chart lie on its grid within the
