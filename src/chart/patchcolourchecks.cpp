@@ -385,12 +385,23 @@ private:
         if (!reference) return false;
 
         const bool isBlank = LeavesScan(*reference) ||
-                             (!IsBehindSpacers(line, neighbour - line) && LooksLike(line, neighbour, *reference));
+                             (LooksLike(line, neighbour, *reference) && !IsKeptBySpacers(line, neighbour - line));
         if (isBlank) MarkDeleted(line);
         Log_printf_("%s(%s:%d %s2:%d) -> %s", name, Word(), line, Word(), neighbour, TrueOrFalse(isBlank));
         if (isRows_) Log_printf_(" (elapsed: %G(s))", stopwatch.Seconds());
         Log_puts_("\n");
         return isBlank;
+    }
+
+    /// Whether a spacer parts the outer `line`, which looks like the paper, from the line inward of it, against
+    /// `outward`: spacers lie only between two patches, so the line is one. The spacer still shows only that a patch
+    /// stands there, not that the line holds it: the line may be bare paper beyond a patch taken for a spacer, as where
+    /// two patches of one ink make one of twice the size. The caller is warned as of a line of bare paper left out.
+    bool IsKeptBySpacers(int line, int outward) {
+        if (!IsBehindSpacers(line, outward)) return false;
+        list_.confidenceFlags |= ZR5_CONFIDENCE_W_WHITE_BORDER_DELETED;
+        Log_printf_("%s %d kept behind a spacer, though it looks like the paper.\n", isRows_ ? "Row" : "Col", line);
+        return true;
     }
 
     /// Where a line lies, or would lie if it is the next beyond the grid. Nothing when that is off the sheet image.

@@ -77,6 +77,7 @@ bool PatchLineFitter::SetPatchMetrics(const PatchMetrics& metrics) {
     if (gapMm > kGapMaxMm) Log_printf_("Warning: meanGapSize(%Gmm) > maxGapSize(%Gmm)\n", gapMm, kGapMaxMm);
 
     sizes_ = {patchMm * kPixelsPerMm, gapMm * kPixelsPerMm};
+    if (gapMm == 0) sizes_.leftOutGap = gap.mean * kPixelsPerMm;
     Log_printf_("PatchSize[mean:%Gpx(%Gmm) min:%Gpx max:%Gpx]\n", sizes_.meanPatch, patchMm, sizes_.MinPatch(),
                 sizes_.MaxPatch());
     Log_printf_("MaxPatchInterval:%Gpx MaxGapSize:%Gpx\n", sizes_.MaxInterval(), sizes_.MaxGap());
@@ -93,6 +94,7 @@ bool PatchLineFitter::FitForPatchSize() {
     };
 
     MeasureSpacers();
+    MeasureGapsBetweenWholePatches();
     lineGroups_ = CreateLineGroups(lines_, sizes_.MaxGap());
     if (lineGroups_.size() < 2) return finish(false);
     const Run run = FindLongestContiguousPatches();
@@ -150,6 +152,31 @@ void PatchLineFitter::MeasureSpacers() {
     sizes_.widestSpacer = std::ranges::max(spacers);
     Log_printf_("Spacers[N:%zu Ave:%Gpx Max:%Gpx] -> MeanGapSize:%Gpx MaxGapSize:%Gpx\n", spacers.size(),
                 sizes_.meanGap, sizes_.widestSpacer, sizes_.meanGap, sizes_.MaxGap());
+}
+
+/// Where patches as dark as the spacers hide most of them, the metrics see a gap beside fewer than every second patch,
+/// and leave it out as a boundary that noise doubled. Such a boundary cuts the two patches beside it short by about its
+/// width, where a gap of the chart leaves them whole: a gap between two patches whose sizes add up to twice the mean
+/// patch, within half the gap's width, is the chart's.
+void PatchLineFitter::MeasureGapsBetweenWholePatches() {
+    if (sizes_.meanGap > 0 || sizes_.leftOutGap == 0) return;
+    const int gapMin = direction_ == LineDirection::Vertical ? gl_nGapWidthMin : gl_nGapHeightMin;
+    const auto distance = [&](size_t i) { return lines_[i + 1].intercept - lines_[i].intercept; };
+    const auto isPatch = [&](double size) { return size >= sizes_.MinPatch() && size <= sizes_.MaxPatch(); };
+    std::vector<double> gaps;
+    for (size_t i = 1; i + 2 < lines_.size(); ++i) {
+        const double gap = distance(i);
+        const double before = distance(i - 1);
+        const double after = distance(i + 1);
+        const double shortfall = 2 * sizes_.meanPatch - before - after;
+        if (gap >= gapMin && gap <= kMaxGapSizeRatio * sizes_.meanPatch && isPatch(before) && isPatch(after) &&
+            std::abs(shortfall) < gap / 2)
+            gaps.push_back(gap);
+    }
+    if (gaps.empty()) return;
+    sizes_.meanGap = std::accumulate(gaps.begin(), gaps.end(), 0.0) / static_cast<double>(gaps.size());
+    Log_printf_("Gaps between whole patches[N:%zu Ave:%Gpx] -> MeanGapSize:%Gpx\n", gaps.size(), sizes_.meanGap,
+                sizes_.meanGap);
 }
 
 /// The run that starts with the first of `groups`.

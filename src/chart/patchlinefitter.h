@@ -35,6 +35,7 @@ private:
         double meanPatch = 0;
         double meanGap = 0;
         double widestSpacer = 0;  ///< Between the patches, where the metrics found no gap; else 0.
+        double leftOutGap = 0;    ///< The metrics' mean gap where it was taken for none of the chart's; else 0.
 
         double MeanInterval() const { return meanPatch + meanGap; }
         double MinPatch() const { return meanPatch - kTolerance; }
@@ -58,6 +59,7 @@ private:
 
     bool SetPatchMetrics(const PatchMetrics& metrics);
     void MeasureSpacers();
+    void MeasureGapsBetweenWholePatches();
     bool FitForPatchSize();
     Run DetectContiguousPatches(Groups groups, Marking marking) const;
     Run FindLongestContiguousPatches();

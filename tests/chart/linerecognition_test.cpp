@@ -240,6 +240,29 @@ TEST(PatchLineFitter, TakesNoGapFromABoundaryThatNoiseDoubled) {
     EXPECT_THAT(FitCentres(edges, 401, metrics), Pointwise(DoubleNear(1e-6), std::vector<double>{50, 150, 250, 350}));
 }
 
+// Four patches of 100 px parted by spacers of 18 px, narrow enough for gaps; the second patch is as black as they and
+// hides the two beside it. The metrics find the one that shows beside fewer than every second patch and leave it out,
+// but the two patches beside it are whole: it is the chart's gap. A boundary that noise doubled as far apart cuts the
+// patch beside it short by that much, and stays no gap.
+TEST(PatchLineFitter, TakesAGapThatPartsTwoWholePatchesThoughTheMetricsLeftItOut) {
+    struct Case {
+        const char* name;
+        std::vector<double> edges;
+        std::vector<double> centres;
+    };
+    for (const auto& [name, edges, centres] :
+         {Case{"a spacer", {0, 100, 236, 336, 354, 454}, {50, 168, 286, 404}},
+          Case{"a doubled boundary", {0, 100, 110, 200, 300, 400, 500}, {50, 150, 250, 350, 450}}}) {
+        SCOPED_TRACE(name);
+        std::vector<int> rhos;
+        for (const double edge : edges) rhos.push_back(static_cast<int>(edge * kHoughResRho));
+        const PatchMetrics metrics = PatchMetricsAnalyses::Analyze(BinsAt(rhos), {});
+        ASSERT_EQ(metrics.gapWidth.count, 1);
+        const int width = static_cast<int>(edges.back()) + 1;
+        EXPECT_THAT(FitCentres(edges, width, metrics), Pointwise(DoubleNear(0.01), centres));
+    }
+}
+
 TEST(CenterLineDetection, WidensItsToleranceUntilAPairEnclosesAPatch) {
     EXPECT_EQ(DetectCenterLines(BinsAt({100, 230, 360, 510}), 128, 12), BinsAt({165, 295}));
     EXPECT_EQ(DetectCenterLines(BinsAt({100, 250}), 128, 12), BinsAt({175}));

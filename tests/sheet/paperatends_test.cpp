@@ -120,13 +120,16 @@ TEST(PaperAtEnds, KeepsAPaperWhiteCellBeyondTheLastSpacerOfAStrip) {
     }
 }
 
-// The line guessed beyond the first spacer of a strip stays, though all of it looks like the paper beyond. One guessed
-// beyond the frame of a grid drawn around the patches goes: the frame's bars run on past the strip's sides.
-TEST(PaperAtEnds, KeepsALineGuessedBeyondASpacer) {
-    enum class Bars { Spacers, None, Frame };
-    for (const Bars bars : {Bars::Spacers, Bars::None, Bars::Frame}) {
+// The line guessed beyond the first spacer of a strip stays, though all of it looks like the paper beyond; but the
+// caller is warned, as the patch before the spacer may have been two of one ink, and the line bare paper. One guessed
+// beyond the frame of a grid drawn around the patches goes: the frame's bars run on past the strip's sides. A printed
+// line beyond the spacer stays without a warning.
+TEST(PaperAtEnds, KeepsALineGuessedBeyondASpacerWithAWarning) {
+    enum class Bars { Spacers, None, Frame, SpacersBeforePrint };
+    for (const Bars bars : {Bars::Spacers, Bars::None, Bars::Frame, Bars::SpacersBeforePrint}) {
         SCOPED_TRACE(static_cast<int>(bars));
-        SpacedStrip strip(Axis::X, 5, {1, 2, 3, 4},
+        SpacedStrip strip(Axis::X, 5,
+                          bars == Bars::SpacersBeforePrint ? std::set<int>{0, 1, 2, 3, 4} : std::set<int>{1, 2, 3, 4},
                           bars == Bars::None ? std::set<int>{1, 2, 3} : std::set<int>{0, 1, 2, 3, 4});
         if (bars == Bars::Frame) {
             const Bounds first = strip.list.patches[1].quad.BoundingBox();
@@ -138,7 +141,10 @@ TEST(PaperAtEnds, KeepsALineGuessedBeyondASpacer) {
         LineEquations cols(5, LineEquation{.direction = LineDirection::Vertical, .flags = kLineCentre});
         cols.front().flags |= kLineExtrapolated;
         MarkBlankOuterLines(strip.list, cols, Axis::X, strip.sheet);
-        EXPECT_EQ(LeftOut(strip.list), (bars == Bars::Spacers ? std::set<Cell>{} : std::set<Cell>{{0, 0}}));
+        const bool isKept = bars == Bars::Spacers || bars == Bars::SpacersBeforePrint;
+        EXPECT_EQ(LeftOut(strip.list), (isKept ? std::set<Cell>{} : std::set<Cell>{{0, 0}}));
+        EXPECT_EQ((strip.list.confidenceFlags & ZR5_CONFIDENCE_W_WHITE_BORDER_DELETED) != 0,
+                  bars != Bars::SpacersBeforePrint);
     }
 }
 
