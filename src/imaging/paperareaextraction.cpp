@@ -209,8 +209,13 @@ void PaperAreaExtraction::CorrectPaperVLineNoise() {
     InterpolateNoiseColumns(image_, noiseRanges_);
 }
 
-/// Looks at the rows just inside an edge, where the paper is plain.
+/// Looks at the rows just inside an edge, where the paper is plain. Inside a caption's or a chart's top the edges of
+/// its print would pass for streaks, and be smeared down the whole scan.
 NoiseRanges PaperAreaExtraction::DetectVLineNoiseRanges(End end) const {
+    if (!IsSeenAcross(end)) {
+        Log_printf_("Paper-%s Edge is not seen across the paper: no streaks are sought inside it.\n", Name(end));
+        return {};
+    }
     const bool isTop = end == End::Top;
     const int left = std::max((isTop ? cisPaperRect_.lt : cisPaperRect_.lb).x, cisRect_.left);
     const int right = std::min((isTop ? cisPaperRect_.rt : cisPaperRect_.rb).x, cisRect_.right);

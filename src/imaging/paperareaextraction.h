@@ -22,7 +22,8 @@ public:
     /// a side that is not found between a top and a bottom edge that were, and whose ends lie well inside the image,
     /// joins those ends. Where the edges found are not supported, they are sought again by the faintest fall that the
     /// backing's noise allows, and then by as faint a rise: first through the faint slit, then through the wide one.
-    /// Returns SUCCESS or PAPERLINE_IS_INVALID.
+    /// Returns SUCCESS or PAPERLINE_IS_INVALID. No streak is sought inside an edge that is not seen across the paper:
+    /// it may be the top of a caption or a chart, and the steps of their print just inside it would pass for streaks.
     AlgoResult Exec(const cv::Mat& grey);
 
     /// The paper's corners after a successful Exec, else all zero.
@@ -39,7 +40,7 @@ public:
 
     /// Whether the tilt of the top edge is the paper's: false where no side is seen and the top edge was found in
     /// fewer than three quarters of the columns between the corners, as a caption's few columns are.
-    bool IsTopEdgeSeenAcross() const;
+    bool IsTopEdgeSeenAcross() const { return IsSeenAcross(End::Top); }
 
     /// Paints everything beyond the four edges white, in the image given to Exec or in a copy of it.
     void FillOutsidePaper(cv::Mat& image) const;
@@ -80,6 +81,7 @@ private:
     std::optional<EndEdge> TraceEndEdge(End end);
     void JudgeEndsUnderSides();
     bool IsSeenBetweenCorners(End end) const;
+    bool IsSeenAcross(End end) const;
     std::optional<FittedLine> FindPaperEdgeLR(Side side);
     std::optional<FittedLine> TraceSideEdge(Side side);
     void SquareCorners(Side side);

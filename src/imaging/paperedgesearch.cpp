@@ -302,7 +302,8 @@ bool PaperAreaExtraction::IsSeenBetweenCorners(End end) const {
     return IsSupported(edge.pointCount, sampled, kMinEndSupport, Name(end));
 }
 
-bool PaperAreaExtraction::IsTopEdgeSeenAcross() const { return !isSideOnBorder_ || IsSeenBetweenCorners(End::Top); }
+/// Where no side is seen, an edge found along only a stretch of the width may be the top of a caption or a chart.
+bool PaperAreaExtraction::IsSeenAcross(End end) const { return !isSideOnBorder_ || IsSeenBetweenCorners(end); }
 
 std::optional<FittedLine> PaperAreaExtraction::FindPaperEdgeLR(Side side) {
     constexpr const char* kName = "PaperAreaExtraction::FindPaperEdgeLR";

@@ -267,6 +267,19 @@ TEST(PaperArea, ErasesAStreakAndWhitensTheBacking) {
     EXPECT_EQ(cv::countNonZero(scan == kPaper), 598 * 898);  // The edge lines themselves are painted over.
 }
 
+TEST(PaperArea, LeavesThePrintUnderAnEdgeThatMayBeAChartsTop) {
+    // On a paper as bright as the backing, the top of a chart is the only edge seen, along a third of the width. Its
+    // columns of patches step as a streak does just inside it, yet run only as far down as the chart.
+    cv::Mat scan(1300, 1200, CV_8UC1, kBacking);
+    for (int x = 400, column = 0; x < 800; x += 50, ++column) scan(cv::Rect(x, 300, 50, 400)) = column % 2 ? 60 : 120;
+    const cv::Mat print = scan.clone();
+
+    PaperAreaExtraction extraction;
+    ASSERT_EQ(extraction.Exec(scan), AlgoResult::SUCCESS);
+    EXPECT_FALSE(extraction.IsTopEdgeSeenAcross());
+    EXPECT_EQ(cv::norm(scan, print), 0);
+}
+
 TEST(PaperArea, StaysInsideImagesLowerThanItsWindows) {
     for (const cv::Size size : {cv::Size(1, 1), cv::Size(200, 1), cv::Size(1, 200), cv::Size(200, 20)}) {
         cv::Mat scan(size, CV_8UC1, kBacking);
