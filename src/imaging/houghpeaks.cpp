@@ -68,9 +68,16 @@ public:
 
     /// Clears every angle from the distance of `peak`, whose region has been taken, most of the way to the next line on
     /// either side. Without a next line nothing is cleared above it, and everything but row 0 below it.
-    void ClearNeighborBand(const HoughBin& peak) {
-        const int up = FindBandEnd(peak, +kHoughResRho);
-        const int down = FindBandEnd(peak, -kHoughResRho);
+    ///
+    /// The next lines are looked for at `lineTheta`, the angle of the line found at the peak. The peak is the first of
+    /// the largest bins and may lie at one end of them, at an angle where the regions taken from the neighbours already
+    /// found have also taken the votes of lines still to be found beside them: a band measured there would pass over
+    /// those lines and clear them. Every row is read on the way: near the base angle edge pixels vote into every second
+    /// row only, and at the line's angle those need not be the rows of the peak's parity.
+    void ClearNeighborBand(const HoughBin& peak, int lineTheta) {
+        const HoughBin line = {.theta = lineTheta, .rho = peak.rho, .votes = peak.votes};
+        const int up = FindBandEnd(line, +1);
+        const int down = FindBandEnd(line, -1);
         if (peak.rho < up) ClearRows({peak.rho, up});
         if (peak.rho > down) ClearRows({down + 1, peak.rho + 1});
     }
@@ -187,7 +194,7 @@ HoughBins PickOutPeakBins(cv::Mat1w hist) {
         const HoughBin peak = remaining.GetMaxBin();
         if (peak.votes < minVotes) break;
         lines.push_back(GetCenterBin(remaining.TakePeakRegion(peak), peak.votes));
-        remaining.ClearNeighborBand(peak);
+        remaining.ClearNeighborBand(peak, lines.back().theta);
     }
     const size_t iterations = lines.size();
     DropFaintPeaks(lines);

@@ -58,6 +58,21 @@ TEST(Hough, TruncatesTheCentreOfAPeak) {
     EXPECT_THAT(PickOutPeakBins(hist), ElementsAre(HoughBin{6, 5, 49}));
 }
 
+TEST(Hough, MeasuresTheBandClearedBesideAPeakAtTheAngleOfItsLine) {
+    // Three lines at the angle of column 200. The peak of the strongest is the first of its largest bins, in column
+    // 195. The line in row 221 shows only from column 198 on: at the angles below, its votes went with the region of a
+    // neighbour found before. A band measured in column 195 would reach past it to the line in row 100 and clear it,
+    // and so would one that read only the rows of the peak's parity.
+    cv::Mat1w hist = cv::Mat1w::zeros(400, 401);
+    hist(cv::Range(300, 301), cv::Range(195, 206)) = 100;
+    hist(cv::Range(221, 222), cv::Range(198, 206)) = 60;
+    hist(cv::Range(100, 101), cv::Range(190, 211)) = 60;
+
+    std::vector<int> rhos;
+    for (const HoughBin& line : PickOutPeakBins(hist)) rhos.push_back(line.rho);
+    EXPECT_THAT(rhos, ElementsAre(300, 100, 221));
+}
+
 TEST(Hough, PrunesDoubleWeakAndCrookedLines) {
     HoughBins lines = {{200, 100, 40'000}, {220, 103, 30'000}, {200, 107, 10}};
     MergeClosePeaks(lines);
