@@ -157,23 +157,34 @@ void PatchLineFitter::MeasureSpacers() {
 /// Where patches as dark as the spacers hide most of them, the metrics see a gap beside fewer than every second patch,
 /// and leave it out as a boundary that noise doubled. Such a boundary cuts the two patches beside it short by about its
 /// width, where a gap of the chart leaves them whole: a gap between two patches whose sizes add up to twice the mean
-/// patch, within half the gap's width, is the chart's.
+/// patch, within half the gap's width, is the chart's. Unless two whole patches butt elsewhere, a single line between
+/// them: such a chart has no gaps, and the gap is a break between two of its blocks, or a bar across it.
 void PatchLineFitter::MeasureGapsBetweenWholePatches() {
     if (sizes_.meanGap > 0 || sizes_.leftOutGap == 0) return;
     const int gapMin = direction_ == LineDirection::Vertical ? gl_nGapWidthMin : gl_nGapHeightMin;
     const auto distance = [&](size_t i) { return lines_[i + 1].intercept - lines_[i].intercept; };
     const auto isPatch = [&](double size) { return size >= sizes_.MinPatch() && size <= sizes_.MaxPatch(); };
+    // Whether the distances `low` and `high` are two whole patches: together twice the mean patch within `slack`.
+    const auto areWholePatches = [&](size_t low, size_t high, double slack) {
+        const double before = distance(low);
+        const double after = distance(high);
+        return isPatch(before) && isPatch(after) && std::abs(2 * sizes_.meanPatch - before - after) < slack;
+    };
     std::vector<double> gaps;
     for (size_t i = 1; i + 2 < lines_.size(); ++i) {
         const double gap = distance(i);
-        const double before = distance(i - 1);
-        const double after = distance(i + 1);
-        const double shortfall = 2 * sizes_.meanPatch - before - after;
-        if (gap >= gapMin && gap <= kMaxGapSizeRatio * sizes_.meanPatch && isPatch(before) && isPatch(after) &&
-            std::abs(shortfall) < gap / 2)
+        if (gap >= gapMin && gap <= kMaxGapSizeRatio * sizes_.meanPatch && areWholePatches(i - 1, i + 1, gap / 2))
             gaps.push_back(gap);
     }
     if (gaps.empty()) return;
+    // Two whole patches with even the narrowest of those gaps unseen between them would lie as far off.
+    const double narrowest = std::ranges::min(gaps);
+    for (size_t i = 0; i + 2 < lines_.size(); ++i) {
+        if (!areWholePatches(i, i + 1, narrowest / 2)) continue;
+        Log_printf_("Patches butt at %Gpx: %zu gaps between whole patches are none of the chart's.\n",
+                    lines_[i + 1].intercept, gaps.size());
+        return;
+    }
     sizes_.meanGap = std::accumulate(gaps.begin(), gaps.end(), 0.0) / static_cast<double>(gaps.size());
     Log_printf_("Gaps between whole patches[N:%zu Ave:%Gpx] -> MeanGapSize:%Gpx\n", gaps.size(), sizes_.meanGap,
                 sizes_.meanGap);

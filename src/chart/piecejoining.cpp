@@ -148,8 +148,8 @@ bool HoldsPrintedPatch(const VQ::PatchList& whole, Axis axis, uint32_t line, con
         if (const auto level = MedianLevel(sheet, beyond)) paper.push_back(*level);
     }
     if (paper.empty()) return false;
-    const auto [lightest, darkest] = std::ranges::minmax(paper);
-    const double scatter = std::clamp(darkest - lightest + kPaperScatterMin, kPaperScatterMin, kPaperScatterMax);
+    const auto [darkest, lightest] = std::ranges::minmax(paper);
+    const double scatter = std::clamp(lightest - darkest + kPaperScatterMin, kPaperScatterMin, kPaperScatterMax);
     return std::ranges::any_of(patches, [&](const PatchInfo* patch) {
         const auto level = MedianLevel(sheet, Inside(*patch));
         Log_printf_("%s %u, cell (%u %u): median %.2f, paper %.2f and %.2f\n", axis == Axis::Y ? "Row" : "Col", line,
@@ -351,8 +351,8 @@ bool IsEndLineEvenInTone(const VQ::PatchList& list, Axis axis, int outward, cons
 /// widely as it moves the cells of the line beyond the end.
 bool ShowsPrintBeyond(std::span<const double> next, std::span<const double> paper) {
     if (next.empty() || paper.empty()) return false;
-    const auto [lightest, darkest] = std::ranges::minmax(paper);
-    const double scatter = darkest - lightest + kPaperScatterMin;
+    const auto [darkest, lightest] = std::ranges::minmax(paper);
+    const double scatter = lightest - darkest + kPaperScatterMin;
     return std::ranges::any_of(next, [&](double level) {
         return std::ranges::all_of(paper, [&](double paperLevel) { return std::abs(level - paperLevel) > scatter; });
     });

@@ -243,7 +243,8 @@ TEST(PatchLineFitter, TakesNoGapFromABoundaryThatNoiseDoubled) {
 // Four patches of 100 px parted by spacers of 18 px, narrow enough for gaps; the second patch is as black as they and
 // hides the two beside it. The metrics find the one that shows beside fewer than every second patch and leave it out,
 // but the two patches beside it are whole: it is the chart's gap. A boundary that noise doubled as far apart cuts the
-// patch beside it short by that much, and stays no gap.
+// patch beside it short by that much, and stays no gap. So does a break between two blocks of a chart whose patches
+// butt: the first block's missing boundaries and its first patch lie one patch apart, not one patch and a gap.
 TEST(PatchLineFitter, TakesAGapThatPartsTwoWholePatchesThoughTheMetricsLeftItOut) {
     struct Case {
         const char* name;
@@ -252,7 +253,11 @@ TEST(PatchLineFitter, TakesAGapThatPartsTwoWholePatchesThoughTheMetricsLeftItOut
     };
     for (const auto& [name, edges, centres] :
          {Case{"a spacer", {0, 100, 236, 336, 354, 454}, {50, 168, 286, 404}},
-          Case{"a doubled boundary", {0, 100, 110, 200, 300, 400, 500}, {50, 150, 250, 350, 450}}}) {
+          Case{"a doubled boundary", {0, 100, 110, 200, 300, 400, 500}, {50, 150, 250, 350, 450}},
+          // Butted patches in two blocks, 12 px apart: beside the patches that butt, the gap is none of the chart's.
+          Case{"a break between butted blocks",
+               {0, 300, 400, 412, 512, 612, 712, 812},
+               {50, 150, 250, 350, 462, 562, 662, 762}}}) {
         SCOPED_TRACE(name);
         std::vector<int> rhos;
         for (const double edge : edges) rhos.push_back(static_cast<int>(edge * kHoughResRho));
