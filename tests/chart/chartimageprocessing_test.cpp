@@ -43,6 +43,18 @@ protected:
         noisy.convertTo(sheet_.image, CV_8UC1);
     }
 
+    /// The outline of `rows` by `cols` cells of a grid drawn with gaps of 12 at kOrigin, from the cell at `row`, `col`.
+    static cv::Rect Cells(int row, int col, int rows, int cols) {
+        const int pitch = kPatch + 12;
+        return {kOrigin + cv::Point(col, row) * pitch, cv::Size(cols * pitch - 12, rows * pitch - 12)};
+    }
+
+    /// `area` with a rim of 5 around it, as the extraction cuts a chart out.
+    static cv::Rect WithRim(const cv::Rect& area) {
+        const cv::Point rim(5, 5);
+        return {area.tl() - rim, area.br() + rim};
+    }
+
     ChartImageBase& AddChart(const cv::Rect& area, ChartType type = ChartType::Standard) {
         auto chart = CreateChartImage(type);
         chart->CutFrom(sheet_, area);
@@ -271,20 +283,16 @@ TEST_F(ChartRecognition, FlagsAChartBesideALargerPieceThatYieldedNothing) {
 // over the block that was read. Most of the chart is left unread, and the block is flagged; not so where the area
 // left unread reaches over no more than a corner of it.
 TEST_F(ChartRecognition, FlagsAChartThatALargerAreaLeftUnreadWrapsAround) {
-    const int pitch = kPatch + 12;
-    const auto cells = [&](int row, int col, int rows, int cols) {
-        return cv::Rect(kOrigin + cv::Point(col, row) * pitch, cv::Size(cols * pitch - 12, rows * pitch - 12));
-    };
     const struct {
         cv::Rect unread;
         ConfidenceFlags flags;
-    } cases[] = {{cells(0, 0, 6, 5), ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH}, {cells(3, 0, 3, 3), 0}};
+    } cases[] = {{Cells(0, 0, 6, 5), ZR5_CONFIDENCE_E_AREA_COUNT_MISMATCH}, {Cells(3, 0, 3, 3), 0}};
     for (const auto& [unread, flags] : cases) {
         SCOPED_TRACE(unread);
         charts_.RemoveIf([](const ChartImageBase&) { return true; });
         sheet_.image.setTo(kPaper);
         DrawGrid(6, 5, 12);
-        const cv::Rect block = cells(2, 2, 2, 3);
+        const cv::Rect block = Cells(2, 2, 2, 3);
         const ChartImageBase& read = AddChart(cv::Rect(block.tl() - cv::Point(5, 5), block.br() + cv::Point(5, 5)));
         const std::vector<Bounds> unreadAreas = {Bounds::Of(unread)};
 
@@ -302,12 +310,6 @@ TEST_F(ChartRecognition, FlagsAChartThatALargerAreaLeftUnreadWrapsAround) {
 // beside the area is no sign that the area is of its chart: it stays apart and flagged, as it does where the area's
 // rows are bare paper, or where the area reaches a column further than the chart that was read.
 TEST_F(ChartRecognition, ReadsAnAreaThatTheExtractionLeftUnreadAsOneChartWithThePiecesAroundIt) {
-    const int pitch = kPatch + 12;
-    const auto cells = [&](int row, int col, int rows, int cols) {
-        return cv::Rect(kOrigin + cv::Point(col, row) * pitch, cv::Size(cols * pitch - 12, rows * pitch - 12));
-    };
-    const cv::Point rim(5, 5);
-    const auto withRim = [&](const cv::Rect& area) { return cv::Rect(area.tl() - rim, area.br() + rim); };
     const struct {
         bool isBlockRead;
         bool isAreaPrinted;
@@ -320,11 +322,11 @@ TEST_F(ChartRecognition, ReadsAnAreaThatTheExtractionLeftUnreadAsOneChartWithThe
         charts_.RemoveIf([](const ChartImageBase&) { return true; });
         sheet_.image.setTo(kPaper);
         DrawGrid(6, 5, 12);
-        for (int col = 0; col < 5; ++col) sheet_.image(cells(1, col, 1, 1)) = kPaper - 8;
-        if (!isAreaPrinted) sheet_.image(cells(2, 0, 2, 5)) = kPaper;
-        AddChart(withRim(cells(0, 0, 1, 5)), ChartType::Strip);
-        if (isBlockRead) AddChart(withRim(cells(4, 3, 2, 2)));
-        const std::vector<Bounds> unreadAreas = {Bounds::Of(cells(2, 0, 4, areaCols))};
+        for (int col = 0; col < 5; ++col) sheet_.image(Cells(1, col, 1, 1)) = kPaper - 8;
+        if (!isAreaPrinted) sheet_.image(Cells(2, 0, 2, 5)) = kPaper;
+        AddChart(WithRim(Cells(0, 0, 1, 5)), ChartType::Strip);
+        if (isBlockRead) AddChart(WithRim(Cells(4, 3, 2, 2)));
+        const std::vector<Bounds> unreadAreas = {Bounds::Of(Cells(2, 0, 4, areaCols))};
 
         ASSERT_EQ(Recognize(unreadAreas), AlgoResult::SUCCESS);
 
@@ -341,11 +343,6 @@ TEST_F(ChartRecognition, ReadsAnAreaThatTheExtractionLeftUnreadAsOneChartWithThe
 // together with it; a line of bare paper there stays out, as does one that lies on another chart.
 TEST_F(ChartRecognition, TakesInALineOfPaleTintsBeyondAnEndOfTheChart) {
     const int pitch = kPatch + 12;
-    const auto cells = [&](int row, int col, int rows, int cols) {
-        return cv::Rect(kOrigin + cv::Point(col, row) * pitch, cv::Size(cols * pitch - 12, rows * pitch - 12));
-    };
-    const cv::Point rim(5, 5);
-    const auto withRim = [&](const cv::Rect& area) { return cv::Rect(area.tl() - rim, area.br() + rim); };
     const struct {
         const char* name;
         cv::Rect paleLine;
@@ -354,24 +351,24 @@ TEST_F(ChartRecognition, TakesInALineOfPaleTintsBeyondAnEndOfTheChart) {
         bool isOnAnotherChart;
         uint32_t rows;
         uint32_t cols;
-    } cases[] = {{"last row", cells(4, 0, 1, 5), cells(0, 0, 4, 5), true, false, 5, 5},
-                 {"first column", cells(0, 0, 5, 1), cells(0, 1, 5, 4), true, false, 5, 5},
-                 {"bare paper", cells(4, 0, 1, 5), cells(0, 0, 4, 5), false, false, 4, 5},
-                 {"on another chart", cells(4, 0, 1, 5), cells(0, 0, 4, 5), true, true, 4, 5}};
+    } cases[] = {{"last row", Cells(4, 0, 1, 5), Cells(0, 0, 4, 5), true, false, 5, 5},
+                 {"first column", Cells(0, 0, 5, 1), Cells(0, 1, 5, 4), true, false, 5, 5},
+                 {"bare paper", Cells(4, 0, 1, 5), Cells(0, 0, 4, 5), false, false, 4, 5},
+                 {"on another chart", Cells(4, 0, 1, 5), Cells(0, 0, 4, 5), true, true, 4, 5}};
     for (const auto& [name, paleLine, read, isPrinted, isOnAnotherChart, rows, cols] : cases) {
         SCOPED_TRACE(name);
         charts_.RemoveIf([](const ChartImageBase&) { return true; });
         sheet_.image.setTo(kPaper);
         DrawGrid(5, 5, 12);
-        sheet_.image(withRim(paleLine)) = kPaper;
+        sheet_.image(WithRim(paleLine)) = kPaper;
         if (isPrinted) {
             for (int i = 0; i < 5; ++i) {
                 const cv::Point cell = paleLine.width > paleLine.height ? cv::Point(i, 0) : cv::Point(0, i);
                 sheet_.image(cv::Rect(paleLine.tl() + cell * pitch, cv::Size(kPatch, kPatch))) = kPaper - 13;
             }
         }
-        AddChart(withRim(read));
-        if (isOnAnotherChart) AddChart(withRim(paleLine), ChartType::Generic);
+        AddChart(WithRim(read));
+        if (isOnAnotherChart) AddChart(WithRim(paleLine), ChartType::Generic);
 
         ASSERT_EQ(Recognize(), AlgoResult::SUCCESS);
 
